@@ -1,0 +1,25 @@
+// The timer tick: 1 193 182 / 65 536 Hz (about 18.2 a second), as on a PC.
+#pragma once
+
+#include <cstdint>
+
+namespace vx {
+
+using Tick = std::int64_t;
+
+inline constexpr std::int64_t kTickNumerator = 65536;        // seconds per tick =
+inline constexpr std::int64_t kTickDenominator = 1193182;    //   65536 / 1193182
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The current tick count; it never goes backwards.
+  virtual Tick Ticks() = 0;
+  // Returns once the tick count has reached `tick` (at once if it has).
+  // Never spins.
+  virtual void SleepUntil(Tick tick) = 0;
+  // Nanoseconds from now until `tick` begins; 0 or less when it has begun.
+  virtual std::int64_t NanosUntil(Tick tick) = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,18 @@
+// The main menu on row 25 and one tool per choice, until QUIT or Esc.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// The six items, indexed from 1, with the blanks that place three on a row.
+std::vector<std::string> MainMenuItems();
+
+// Runs until Farewell or FatalExit ends the program.
+[[noreturn]] void MainLoop();
+
+// Runs the tool of one menu choice (0 and 6: Farewell).
+void DispatchChoice(int choice);
+
+}  // namespace vx

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/program_end.h"
+#include "shell/main_loop.h"
+#include "shell/start_up.h"
+
+namespace vx::test {
+namespace {
+
+TEST(SplitCommandLine, WordsAtBlanksAndTabsUpToTheLimit) {
+  struct Case {
+    std::string tail;
+    int count;
+    std::vector<std::string> words;  // words 1..5
+  };
+  const std::vector<Case> cases = {
+      {"", 0, {"", "", "", "", ""}},
+      {"   ", 0, {"", "", "", "", ""}},
+      {"X OFF", 2, {"X", "OFF", "", "", ""}},
+      {"  A   B  ", 2, {"A", "B", "", "", ""}},
+      {"A\tB\t\tC", 3, {"A", "B", "C", "", ""}},
+      {"1 2 3 4 5 6 7", 5, {"1", "2", "3", "4", "5"}},
+      {"ONE/B", 1, {"ONE/B", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    const CommandWords got = SplitCommandLine(c.tail, 5);
+    EXPECT_EQ(got.count, c.count) << c.tail;
+    ASSERT_EQ(got.words.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(got.words.begin() + 1, got.words.end()), c.words) << c.tail;
+  }
+}
+
+TEST(ColourAdapters, ExactlyTheSevenColourCodes) {
+  for (int code = 1; code <= 11; ++code) {
+    const bool colour = code == 3 || code == 5 || code == 6 || code == 7 || code == 8 ||
+                        code == 9 || code == 11;
+    EXPECT_EQ(IsColourAdapter(code), colour) << code;
+  }
+}
+
+class StartUpTest : public ProgramTest {};
+
+TEST_F(StartUpTest, AdapterAndCommandTailDecideColourModeSchemeAndTune) {
+  struct Case {
+    int adapter;
+    std::string tail;
+    bool colour;
+    bool tuneOff;
+  };
+  const std::vector<Case> cases = {
+      {7, "", true, false},
+      {7, "/B", false, false},
+      {7, "/b", false, false},
+      {7, "word/bword", false, false},
+      {7, "x off", true, true},
+      {7, "x OfF", true, true},
+      {7, "OFF", true, false},  // OFF alone is word 1
+      {7, "/B OFF", false, true},
+      {7, "\t x \t OFF", true, true},
+      {7, "a b c d e OFF", true, false},
+      {1, "", false, false},
+      {4, "", false, false},
+      {10, "", false, false},
+      {6, "", true, false},
+      {11, "", true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    terminal.SetAdapterCode(c.adapter);
+    StartUp(c.tail);
+    const ProgramState& p = Program();
+    EXPECT_EQ(p.MonitorCode, c.adapter) << c.tail;
+    EXPECT_EQ(p.ColourMode, c.colour) << c.adapter << " '" << c.tail << "'";
+    EXPECT_EQ(p.TuneOff, c.tuneOff) << "'" << c.tail << "'";
+    EXPECT_EQ(p.Scheme.MonitorCode, c.adapter);
+    EXPECT_EQ(p.Scheme.FrameColour, c.colour ? 49 : 112);
+    EXPECT_EQ(p.Scheme.TextColour, c.colour ? 48 : 112);
+    EXPECT_EQ(p.Scheme.HighlightColour, c.colour ? 31 : 15);
+    EXPECT_EQ(HotKeyStateOf(HotKey::F1), HotKeyState::On);
+    EXPECT_EQ(HotKeyStateOf(HotKey::F10), HotKeyState::On);
+  }
+}
+
+class MainLoopTest : public ProgramTest {
+ protected:
+  int RunToEnd(const std::string& tail) {
+    try {
+      RunProgram(tail);
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    }
+    return -1;
+  }
+  std::vector<std::string> rows;
+};
+
+TEST_F(MainLoopTest, EscOnTheMenuEndsThroughTheFarewellWithCodeZero) {
+  terminal.Type(CharKey(27));
+  EXPECT_EQ(RunToEnd("x OFF"), 0);
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(ScreenText(r), std::string(80, ' ')) << r;
+    EXPECT_EQ(ScreenAttr(r, 1), 7);
+  }
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+TEST_F(MainLoopTest, ToolsNotYetThereReturnToTheMenuAndQuitEnds) {
+  StartUp("x OFF");
+  SetHotKeyHandler(HotKey::F1, [this] { rows.push_back(ScreenText(25, 1, 25)); });
+  std::vector<Key> keys;
+  for (int i = 0; i < 5; ++i) {
+    for (int k = 0; k < i; ++k) keys.push_back(ExtendedKey(scan::Right));
+    keys.push_back(CharKey(13));  // choices 1..5, each from entry 1
+    keys.push_back(ExtendedKey(scan::F1));
+  }
+  keys.push_back(ExtendedKey(scan::End));
+  keys.push_back(CharKey(13));  // QUIT
+  TypeInTurn(keys);
+  int code = -1;
+  try {
+    MainLoop();
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(terminal.ScriptEmpty());
+  // After every tool the menu is back, starting on entry 1.
+  EXPECT_EQ(rows, std::vector<std::string>(5, "   Find/View One User    "));
+  EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
+  EXPECT_EQ(OutputOptions().SortOption, "OFF");
+  EXPECT_EQ(OutputOptions().DirectionOption, "OFF");
+}
+
+TEST_F(MainLoopTest, TheMenuIsOnRow25BelowTheLogoAfterTheTitle) {
+  StartUp("x OFF");
+  SetHotKeyHandler(HotKey::F1, [this] { rows.push_back(Rows(1, 25)); });
+  terminal.Type(ExtendedKey(scan::F1));
+  terminal.Type(CharKey(27));
+  EXPECT_THROW(MainLoop(), ProgramEnd);
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string& screen = rows[0];
+  EXPECT_EQ(screen.substr(24 * 81, 25), "   Find/View One User    ");
+  EXPECT_EQ(screen.substr(0, 80), std::string(80, '\xB0'));
+  EXPECT_EQ(screen.substr(18 * 81, 80), std::string(80, '\xB0'));  // banner gone: row 19
+  EXPECT_EQ(screen.substr(1 * 81 + 12, 1), "\xC9");               // logo box at row 2
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,12 @@
+#include "ui/adapter.h"
+
+#include "platform/platform.h"
+
+namespace vx {
+
+int AdapterCode() {
+  Terminal* terminal = CurrentPlatform().terminal;
+  return terminal ? terminal->AdapterCode() : 1;
+}
+
+}  // namespace vx

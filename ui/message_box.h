@@ -1,0 +1,32 @@
+// The message box: a word-wrapped text in a double-line frame with a drop
+// shadow, centred across the screen with its top frame on the cursor row.
+// It never reads the keyboard nor waits. One saved band serves the whole
+// program: an empty text closes the box last opened, restoring what it
+// covered; opening a box while one is open replaces the band.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/colour_scheme.h"
+
+namespace vx {
+
+void MessageBox(std::string_view text, int width, const ColourScheme& scheme);
+
+// The lines the box shows for `text` at `width`. Lines break at blanks
+// (code 32 only) and lose their leading blanks. A word longer than the
+// width is cut at the width and goes on on the next line, so no
+// character is ever lost.
+std::vector<std::string> SplitMessageLines(std::string_view text, int width);
+
+// The box's left and right frame columns for a width.
+int MessageBoxLeft(int width);
+int MessageBoxRight(int width);
+
+bool MessageBoxOpen();
+// Forgets the saved band without restoring it; for a fresh start.
+void ResetMessageBox();
+
+}  // namespace vx

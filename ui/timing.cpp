@@ -1,0 +1,38 @@
+#include "ui/timing.h"
+
+#include "platform/platform.h"
+#include "ui/hot_key_trap.h"
+#include "ui/keyboard.h"
+
+namespace vx {
+
+namespace {
+long long gLastLook = -1;  // the tick at which StepBoundary last fetched input
+}
+
+long long CurrentTick() {
+  Platform& p = CurrentPlatform();
+  return p.clock ? p.clock->Ticks() : 0;
+}
+
+void WaitTicks(int n) {
+  Platform& p = CurrentPlatform();
+  for (int i = 0; i < n; ++i) {
+    PresentScreen();
+    p.clock->SleepUntil(p.clock->Ticks() + 1);
+    PumpInput(p.clock->Ticks());
+    RunPendingHotKeys();
+  }
+}
+
+void StepBoundary() {
+  const long long now = CurrentTick();
+  if (now != gLastLook) {
+    gLastLook = now;
+    PumpInput(now);
+    PresentScreen();
+  }
+  if (HotKeyPending()) RunPendingHotKeys();
+}
+
+}  // namespace vx
