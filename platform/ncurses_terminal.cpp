@@ -1,0 +1,386 @@
+#include "platform/ncurses_terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/program_end.h"
+#include "platform/terminal_guard.h"
+
+// ncurses last: its function-like macros would otherwise clash with the
+// standard library (clear, erase, move, timeout).
+#define NCURSES_NOMACROS
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <term.h>
+
+namespace vx {
+
+namespace {
+
+// Our own key codes for sequences that terminfo does not name: far above
+// the codes ncurses hands out for extended capabilities.
+constexpr int kFirstOwnKeyCode = 0x3000;
+
+// The exit code of a program whose terminal went away, as after SIGHUP.
+constexpr int kHangUpExitCode = 129;
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey)
+// to ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
+constexpr short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::string_view kTooSmallMessage =
+    "vx needs a terminal of at least 80 columns and 25 rows";
+
+// A terminfo string capability, or nullptr when the terminal has none.
+char* Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
+
+std::string* gExpansion = nullptr;
+int AppendToExpansion(int byte) {
+  gExpansion->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+// The bytes a terminfo string stands for, padding included; empty for none.
+std::string Expand(const char* capability) {
+  std::string bytes;
+  if (capability == nullptr) return bytes;
+  gExpansion = &bytes;
+  tputs(capability, 1, AppendToExpansion);
+  gExpansion = nullptr;
+  return bytes;
+}
+
+// Writes straight to the terminal. Only used right after ncurses has
+// flushed its own output, so the order on the wire is kept.
+void Emit(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+// A UTF-8 character set, so that typed non-ASCII characters decode.
+void SetUpLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// True when stdin has hung up or reached its end: the terminal is gone.
+bool TerminalGone() {
+  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) < 0) return errno != EINTR;
+  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  if (input.revents & POLLIN) {
+    int pending = 0;
+    return ioctl(STDIN_FILENO, FIONREAD, &pending) != 0 || pending == 0;
+  }
+  return false;
+}
+
+// Milliseconds to wait for tick `deadline`, rounded up; 0 once it began.
+// Capped at an hour: a longer wait simply goes round again.
+int MillisecondsUntil(Clock& clock, Tick deadline) {
+  const std::int64_t nanos = clock.NanosUntil(deadline);
+  if (nanos <= 0) return 0;
+  return static_cast<int>(std::min<std::int64_t>((nanos + 999999) / 1000000, 3600 * 1000));
+}
+
+// The pair of an 8-colour terminal for PC colours fg/bg: grey on black
+// (the most common) is pair 0, the terminal's default after
+// assume_default_colors(7, 0); black on black takes the number grey on
+// black would have had.
+short EightColourPair(int fg, int bg) {
+  if (fg == 7 && bg == 0) return 0;
+  if (fg == 0 && bg == 0) return 7 * 8;
+  return static_cast<short>(fg * 8 + bg);
+}
+
+// The pair of a 16-colour terminal: one per bright-capable foreground and
+// background, 1..128.
+short SixteenColourPair(int fg, int bg) { return static_cast<short>(1 + fg * 8 + bg); }
+
+}  // namespace
+
+KeyRegistration RegisterKeySequences() {
+  KeyRegistration registration;
+  int nextCode = kFirstOwnKeyCode;
+  auto teach = [&](const std::string& bytes, int scanCode) {
+    if (bytes.empty() || registration.codes.count(bytes) != 0) return;
+    int code = key_defined(bytes.c_str());
+    if (code > 0) {
+      // Terminfo already names it. A fixed key that we decode keeps its
+      // meaning; any other code learns its PC key here.
+      if (!MapNcursesInput({true, static_cast<std::uint32_t>(code)}, {}))
+        registration.dynamicKeys.emplace(code, ExtendedKey(scanCode));
+    } else {
+      code = nextCode++;
+      if (define_key(bytes.c_str(), code) == ERR) return;
+      registration.dynamicKeys.emplace(code, ExtendedKey(scanCode));
+    }
+    registration.codes.emplace(bytes, code);
+  };
+  for (const KeySequence& sequence : ExtraKeySequences()) teach(sequence.bytes, sequence.scanCode);
+  for (const KeyCapability& capability : ExtraKeyCapabilities())
+    if (const char* bytes = Capability(capability.name)) teach(bytes, capability.scanCode);
+  return registration;
+}
+
+std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(bool monochrome) {
+  std::unique_ptr<NcursesTerminal> terminal(new NcursesTerminal());
+  terminal->Start(monochrome);
+  return terminal;
+}
+
+void NcursesTerminal::Start(bool monochrome) {
+  SetUpLocale();
+  struct termios original;
+  if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &original) != 0)
+    throw std::runtime_error("vx must be run in a terminal");
+  if (newterm(nullptr, stdout, stdin) == nullptr)
+    throw std::runtime_error("vx cannot use this terminal type (TERM)");
+  active_ = true;
+
+  // ncurses enters the alternate screen in newterm and would leave it in
+  // endwin. Empty both strings so it never switches again, and leave the
+  // alternate screen at once: the program draws on the normal screen, and
+  // what it leaves there stays after exit.
+  const std::string leaveAlternate = Expand(Capability("rmcup"));
+  const bool enteredAlternate = Capability("smcup") != nullptr;
+  if (char* enter = Capability("smcup")) *enter = '\0';
+  if (char* leave = Capability("rmcup")) *leave = '\0';
+  // Likewise the meta mode strings: meta() below only makes ncurses keep
+  // the eighth bit of input; switching xterm's meta mode (smm) would change
+  // what Alt+key sends, in the shell too after exit.
+  if (char* metaOn = Capability("smm")) *metaOn = '\0';
+  if (char* metaOff = Capability("rmm")) *metaOff = '\0';
+
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  set_escdelay(25);
+  typeahead(-1);  // finish every update even when keys are waiting
+  SetUpColours(monochrome);
+
+  if (enteredAlternate) {
+    doupdate();  // sends the buffered start-up output, alternate screen included
+    Emit(leaveAlternate);
+  }
+  clearok(curscr, TRUE);  // the first paint clears the normal screen
+
+  dynamicKeys_ = RegisterKeySequences().dynamicKeys;
+  setCursorShape_ = Capability("Ss");
+  resetCursorShape_ = Capability("Se");
+  InstallTerminalGuard(original, RestoreSequence(LINES - 1, 0));
+}
+
+void NcursesTerminal::SetUpColours(bool monochrome) {
+  colourMode_ = ColourMode::Mono;
+  adapterCode_ = 1;
+  if (monochrome || !has_colors()) return;
+  start_color();
+  assume_default_colors(7, 0);
+  if (COLORS < 8) return;
+  adapterCode_ = 7;
+  if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    colourMode_ = ColourMode::Sixteen;
+    for (int fg = 0; fg < 16; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        init_pair(SixteenColourPair(fg, bg),
+                  static_cast<short>(kAnsiOfPc[fg & 7] + (fg & 8)), kAnsiOfPc[bg]);
+  } else if (COLOR_PAIRS >= 64) {
+    colourMode_ = ColourMode::Eight;
+    for (int fg = 0; fg < 8; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        if (const short pair = EightColourPair(fg, bg); pair != 0)
+          init_pair(pair, kAnsiOfPc[fg], kAnsiOfPc[bg]);
+  }
+}
+
+NcursesTerminal::~NcursesTerminal() { Shutdown(); }
+
+void NcursesTerminal::Shutdown() {
+  if (!active_) return;
+  active_ = false;
+  int row = LINES - 1;
+  int column = 0;
+  if (shownValid_) {
+    row = shown_.cursor.row - 1;
+    column = shown_.cursor.column - 1;
+  }
+  // ncurses' endwin would blank the bottom row and move the cursor there;
+  // the guard's restore keeps the screen as the program left it.
+  SetTerminalRestoreSequence(RestoreSequence(row, column));
+  RestoreTerminalNow();
+}
+
+// Normal attributes and colours, the usual cursor, cursor keys back in
+// normal mode, and the cursor at `row`/`column` (0-based).
+std::string NcursesTerminal::RestoreSequence(int row, int column) const {
+  std::string bytes = Expand(Capability("sgr0"));
+  bytes += Expand(Capability("op"));
+  bytes += Expand(Capability("cnorm"));
+  if (cursorShape_ >= 0) bytes += Expand(resetCursorShape_);
+  bytes += Expand(Capability("rmkx"));
+  if (const char* move = Capability("cup")) bytes += Expand(tiparm(move, row, column));
+  return bytes;
+}
+
+int NcursesTerminal::AdapterCode() { return adapterCode_; }
+
+void NcursesTerminal::Present(const ScreenImage& image) {
+  image_ = image;
+  haveImage_ = true;
+  if (active_) Paint();
+}
+
+void NcursesTerminal::Paint() {
+  if (LINES < kScreenRows || COLS < kScreenColumns) {
+    PaintTooSmall();
+    return;
+  }
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (!shownValid_ || image_.at(row, column) != shown_.at(row, column))
+        PutCell(row, column, image_.at(row, column));
+  shown_ = image_;
+  shownValid_ = true;
+  const CursorState& cursor = image_.cursor;
+  move(std::clamp(cursor.row, 1, kScreenRows) - 1, std::clamp(cursor.column, 1, kScreenColumns) - 1);
+  refresh();
+  UpdateCursor(cursor);
+}
+
+void NcursesTerminal::PaintTooSmall() {
+  erase();
+  const int width = std::min(COLS, static_cast<int>(kTooSmallMessage.size()));
+  if (LINES > 0 && width > 0) mvaddnstr(LINES / 2, (COLS - width) / 2, kTooSmallMessage.data(), width);
+  refresh();
+  if (cursorVisibility_ != 0) {
+    curs_set(0);
+    cursorVisibility_ = 0;
+  }
+  shownValid_ = false;
+}
+
+void NcursesTerminal::PutCell(int row, int column, const Cell& cell) {
+  const int fg = cell.attr & 0x0F;
+  const int bg = (cell.attr >> 4) & 0x07;
+  attr_t attributes = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+  short pair = 0;
+  switch (colourMode_) {
+    case ColourMode::Sixteen:
+      pair = SixteenColourPair(fg, bg);
+      break;
+    case ColourMode::Eight:
+      pair = EightColourPair(fg & 7, bg);
+      if (fg & 8) attributes |= A_BOLD;
+      break;
+    case ColourMode::Mono:  // as a monochrome adapter shows the attribute
+      if (bg == 7) attributes |= A_REVERSE;
+      if (fg & 8) attributes |= A_BOLD;
+      if ((fg & 7) == 1) attributes |= A_UNDERLINE;
+      break;
+  }
+  const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+  cchar_t character;
+  setcchar(&character, text, attributes, pair, nullptr);
+  mvadd_wch(row - 1, column - 1, &character);
+}
+
+// Visibility through curs_set, then the shape through Ss: an underline
+// for a shape of at most two scan lines, a block for a taller one (no
+// terminal draws a half block). curs_set may reset the shape's blinking,
+// so the shape is sent again whenever the cursor reappears.
+void NcursesTerminal::UpdateCursor(const CursorState& cursor) {
+  const int visibility = cursor.visible ? 1 : 0;
+  bool reappeared = false;
+  if (visibility != cursorVisibility_) {
+    curs_set(visibility);
+    reappeared = visibility == 1;
+    cursorVisibility_ = visibility;
+  }
+  if (visibility == 0 || setCursorShape_ == nullptr) return;
+  const int shape = cursor.stop - cursor.start < 2 ? 3 : 1;  // blinking underline / block
+  if (shape == cursorShape_ && !reappeared) return;
+  const bool first = cursorShape_ < 0;
+  cursorShape_ = shape;
+  Emit(Expand(tiparm(setCursorShape_, shape)));
+  if (first) SetTerminalRestoreSequence(RestoreSequence(LINES - 1, 0));  // now with Se
+}
+
+// After a resize: forget what the terminal shows and draw it all again.
+void NcursesTerminal::Repaint() {
+  clear();
+  shownValid_ = false;
+  if (haveImage_)
+    Paint();
+  else
+    refresh();
+  SetTerminalRestoreSequence(RestoreSequence(LINES - 1, 0));
+}
+
+std::optional<Key> NcursesTerminal::ReadInput(Clock& clock, Tick deadline) {
+  if (!active_) {  // after Shutdown: no keys, but the wait is kept
+    clock.SleepUntil(deadline);
+    return std::nullopt;
+  }
+  for (;;) {
+    const int waitMs = MillisecondsUntil(clock, deadline);
+    wtimeout(stdscr, waitMs);
+    const auto started = std::chrono::steady_clock::now();
+    wint_t value = 0;
+    const int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+      if (waitMs == 0) return std::nullopt;
+      // An error long before the timeout is end of input or a read error
+      // when stdin has hung up; Shutdown (from main) restores the terminal.
+      const auto waited = std::chrono::steady_clock::now() - started;
+      if (waited * 2 < std::chrono::milliseconds(waitMs) && TerminalGone())
+        throw ProgramEnd{kHangUpExitCode};
+      if (clock.NanosUntil(deadline) <= 0) return std::nullopt;
+      continue;
+    }
+    if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+      Repaint();
+      continue;
+    }
+    const std::optional<Key> key =
+        MapNcursesInput({status == KEY_CODE_YES, static_cast<std::uint32_t>(value)}, dynamicKeys_);
+    if (key) return key;
+    // A key with no PC meaning: dropped; go on waiting until the deadline.
+  }
+}
+
+void NcursesTerminal::Bell() {
+  if (active_) beep();
+}
+
+}  // namespace vx

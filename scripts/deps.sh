@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for building, running and
+# testing vx. Safe to run again: it installs only what is not there.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config       # the build
+  libncurses-dev                         # the terminal
+  libgtest-dev libgmock-dev              # unit tests
+  libvterm-dev                           # end-to-end tests in a terminal emulator
+  tmux                                   # trying screens by hand, idle measurement
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Run as root or install: ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,83 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <clocale>
+#include <cwchar>
+
+namespace vx {
+namespace {
+
+// glibc's own CP437 decoding of one byte, as a code point; 0 when it has none.
+char32_t IconvCp437(std::uint8_t code) {
+  iconv_t converter = iconv_open("UTF-32LE", "CP437");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[1] = {static_cast<char>(code)};
+  unsigned char out[4] = {};
+  char* inPointer = in;
+  char* outPointer = reinterpret_cast<char*>(out);
+  std::size_t inLeft = 1;
+  std::size_t outLeft = sizeof out;
+  const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+  iconv_close(converter);
+  if (result == static_cast<std::size_t>(-1) || outLeft != 0) return 0;
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+TEST(Cp437, PrintableCodesMatchIconv) {
+  ASSERT_NE(IconvCp437('A'), 0u) << "glibc iconv has no CP437 converter";
+  for (int code = 32; code <= 254; ++code) {
+    if (code == 127) continue;
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)), IconvCp437(static_cast<std::uint8_t>(code)))
+        << "code " << code;
+  }
+}
+
+TEST(Cp437, ControlCodesShowAsPcGlyphs) {
+  const std::u32string glyphs = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  ASSERT_EQ(glyphs.size(), 31u);
+  for (int code = 1; code <= 31; ++code)
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)), glyphs[code - 1]) << "code " << code;
+  EXPECT_EQ(Cp437ToUnicode(0), U' ');
+  EXPECT_EQ(Cp437ToUnicode(127), U'⌂');
+  EXPECT_EQ(Cp437ToUnicode(255), U'\u00A0');
+}
+
+// Every glyph reads back as its code, except 0: it shows as a blank, which
+// reads back as 32. 255 (no-break space) reads back as 255.
+TEST(Cp437, GlyphsReadBackAsTheirCodes) {
+  for (int code = 1; code <= 255; ++code)
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code) << "code " << code;
+  EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(0)), 32);
+}
+
+TEST(Cp437, TypedCharacters) {
+  struct Case {
+    char32_t typed;
+    std::optional<std::uint8_t> code;
+  };
+  const Case cases[] = {
+      {U'a', 'a'},      {U'\x1b', 27},   {U'\x7f', 127},  {U'\0', 0},
+      {U'é', 130},      {U'ß', 225},     {U'β', 225},     {U'\u00B5', 230},
+      {U'\u03BC', 230}, {U'\u03A9', 234}, {U'\u2126', 234}, {U'░', 176},
+      {U'\u00A0', 255}, {U'€', std::nullopt}, {U'中', std::nullopt},
+      {U'\u0080', std::nullopt},  // C1 control: CP437 has no such code
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UnicodeToCp437(c.typed), c.code) << "U+" << std::hex << static_cast<std::uint32_t>(c.typed);
+  for (char32_t ascii = 0; ascii < 128; ++ascii) EXPECT_EQ(UnicodeToCp437(ascii), ascii);
+}
+
+TEST(Cp437, EveryGlyphIsOneColumnWide) {
+  const char* saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = saved ? saved : "C";
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  for (int code = 0; code <= 255; ++code)
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(code)))), 1)
+        << "code " << code;
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+}  // namespace
+}  // namespace vx

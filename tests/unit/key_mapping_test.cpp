@@ -1,0 +1,220 @@
+#include "platform/key_mapping.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/ncurses_terminal.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace vx {
+namespace {
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b)
+      out += "ESC";
+    else if (c < 32 || c >= 127)
+      out += "\\x" + std::to_string(c);
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+struct MappingCase {
+  const char* what;
+  NcursesInput input;
+  std::optional<Key> expected;
+};
+
+NcursesInput Code(int code) { return {true, static_cast<std::uint32_t>(code)}; }
+NcursesInput Typed(char32_t c) { return {false, static_cast<std::uint32_t>(c)}; }
+std::optional<Key> Scan(int code) { return ExtendedKey(code); }
+std::optional<Key> Char(unsigned char c) { return CharKey(c); }
+
+constexpr int kOwnCode = 0x3000;
+constexpr int kNcursesDynamicCode = 560;
+
+TEST(MapNcursesInput, TableOfCases) {
+  const DynamicKeyTable dynamicKeys = {{kOwnCode, ExtendedKey(scan::CtrlLeft)},
+                                       {kNcursesDynamicCode, ExtendedKey(scan::CtrlRight)}};
+  const MappingCase cases[] = {
+      {"F1", Code(KEY_F(1)), Scan(59)},
+      {"F10", Code(KEY_F(10)), Scan(68)},
+      {"F11", Code(KEY_F(11)), Scan(133)},
+      {"F12", Code(KEY_F(12)), Scan(134)},
+      {"Shift+F1", Code(KEY_F(13)), Scan(84)},
+      {"Shift+F10", Code(KEY_F(22)), Scan(93)},
+      {"Shift+F11", Code(KEY_F(23)), std::nullopt},
+      {"Ctrl+F1", Code(KEY_F(25)), Scan(94)},
+      {"Ctrl+F10", Code(KEY_F(34)), Scan(103)},
+      {"Ctrl+Shift+F1 as Ctrl", Code(KEY_F(37)), Scan(94)},
+      {"Ctrl+Shift+F10 as Ctrl", Code(KEY_F(46)), Scan(103)},
+      {"Alt+F1", Code(KEY_F(49)), Scan(104)},
+      {"Alt+F10", Code(KEY_F(58)), Scan(113)},
+      {"Alt+F11", Code(KEY_F(59)), std::nullopt},
+      {"F0", Code(KEY_F0), std::nullopt},
+      {"F63", Code(KEY_F(63)), std::nullopt},
+      {"Home", Code(KEY_HOME), Scan(71)},
+      {"Up", Code(KEY_UP), Scan(72)},
+      {"PgUp", Code(KEY_PPAGE), Scan(73)},
+      {"Left", Code(KEY_LEFT), Scan(75)},
+      {"Right", Code(KEY_RIGHT), Scan(77)},
+      {"End", Code(KEY_END), Scan(79)},
+      {"Down", Code(KEY_DOWN), Scan(80)},
+      {"PgDn", Code(KEY_NPAGE), Scan(81)},
+      {"Ins", Code(KEY_IC), Scan(82)},
+      {"Del", Code(KEY_DC), Scan(83)},
+      {"keypad Home", Code(KEY_A1), Scan(71)},
+      {"keypad PgUp", Code(KEY_A3), Scan(73)},
+      {"keypad End", Code(KEY_C1), Scan(79)},
+      {"keypad PgDn", Code(KEY_C3), Scan(81)},
+      {"Shift+Tab", Code(KEY_BTAB), Scan(15)},
+      {"Backspace key", Code(KEY_BACKSPACE), Char(8)},
+      {"keypad Enter", Code(KEY_ENTER), Char(13)},
+      {"our own code", Code(kOwnCode), Scan(scan::CtrlLeft)},
+      {"ncurses' dynamic code", Code(kNcursesDynamicCode), Scan(scan::CtrlRight)},
+      {"unregistered code", Code(kOwnCode + 1), std::nullopt},
+      {"mouse", Code(KEY_MOUSE), std::nullopt},
+      {"resize", Code(KEY_RESIZE), std::nullopt},
+      {"letter", Typed(U'a'), Char('a')},
+      {"CR", Typed(U'\r'), Char(13)},
+      {"LF", Typed(U'\n'), Char(13)},
+      {"DEL", Typed(0x7f), Char(8)},
+      {"Ctrl+H", Typed(0x08), Char(8)},
+      {"Tab", Typed(U'\t'), Char(9)},
+      {"Esc", Typed(0x1b), Char(27)},
+      {"Ctrl+C", Typed(0x03), Char(3)},
+      {"Ctrl+@", Typed(0), std::nullopt},
+      {"e acute", Typed(U'é'), Char(130)},
+      {"beta", Typed(U'β'), Char(225)},
+      {"micro", Typed(U'\u00B5'), Char(230)},
+      {"no-break space", Typed(U'\u00A0'), Char(255)},
+      {"euro", Typed(U'€'), std::nullopt},
+      {"CJK", Typed(U'中'), std::nullopt},
+  };
+  for (const MappingCase& c : cases) EXPECT_EQ(MapNcursesInput(c.input, dynamicKeys), c.expected) << c.what;
+}
+
+// A pseudo-terminal whose slave side ncurses runs on, and whose master side
+// plays the terminal emulator typing.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    struct winsize size = {25, 80, 0, 0};
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    out_ = fdopen(slave, "w");
+    in_ = fdopen(dup(slave), "r");
+  }
+  ~PseudoTerminal() {
+    if (out_) fclose(out_);
+    if (in_) fclose(in_);
+    if (master_ >= 0) close(master_);
+  }
+  bool Ok() const { return out_ != nullptr && in_ != nullptr; }
+  FILE* Out() const { return out_; }
+  FILE* In() const { return in_; }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Drain() {
+    char buffer[4096];
+    while (read(master_, buffer, sizeof buffer) > 0) {
+    }
+  }
+
+ private:
+  int master_ = -1;
+  FILE* out_ = nullptr;
+  FILE* in_ = nullptr;
+};
+
+struct SequenceCase {
+  std::string bytes;
+  Key expected;
+};
+
+class KeySequences : public ::testing::TestWithParam<const char*> {};
+
+// The bytes a terminal sends reach the program as the same PC key under
+// each TERM, whether terminfo knows the sequence or we taught it.
+TEST_P(KeySequences, DecodeToTheSamePcKeys) {
+  const std::string esc = "\x1b";
+  const SequenceCase cases[] = {
+      {esc + "[1;2P", ExtendedKey(84)},            // Shift+F1
+      {esc + "[1;2S", ExtendedKey(87)},            // Shift+F4
+      {esc + "[15;2~", ExtendedKey(88)},           // Shift+F5
+      {esc + "[21;5~", ExtendedKey(103)},          // Ctrl+F10
+      {esc + "[1;5P", ExtendedKey(94)},            // Ctrl+F1
+      {esc + "[1;6Q", ExtendedKey(95)},            // Ctrl+Shift+F2, as Ctrl+F2
+      {esc + "[1;3S", ExtendedKey(107)},           // Alt+F4
+      {esc + "[21;3~", ExtendedKey(113)},          // Alt+F10
+      {esc + "O2P", ExtendedKey(84)},              // Shift+F1, older xterm
+      {esc + "OP", ExtendedKey(59)},               // F1
+      {esc + "[11~", ExtendedKey(59)},             // F1, VT220
+      {esc + "[[E", ExtendedKey(63)},              // F5, linux console
+      {esc + "[21~", ExtendedKey(68)},             // F10
+      {esc + "[1;5D", ExtendedKey(scan::CtrlLeft)},
+      {esc + "[1;5C", ExtendedKey(scan::CtrlRight)},
+      {esc + "Od", ExtendedKey(scan::CtrlLeft)},   // rxvt
+      {esc + "[1~", ExtendedKey(scan::Home)},
+      {esc + "[4~", ExtendedKey(scan::End)},
+      {esc + "[7~", ExtendedKey(scan::Home)},      // rxvt
+      {esc + "[8~", ExtendedKey(scan::End)},
+      {esc + "OH", ExtendedKey(scan::Home)},
+      {esc + "OF", ExtendedKey(scan::End)},
+      {esc + "[H", ExtendedKey(scan::Home)},
+      {esc + "[F", ExtendedKey(scan::End)},
+      {esc + "OA", ExtendedKey(scan::Up)},
+      {esc + "[B", ExtendedKey(scan::Down)},
+      {esc + "[1;2D", ExtendedKey(scan::Left)},    // Shift+Left
+      {esc + "[3~", ExtendedKey(scan::Del)},
+      {esc + "[6~", ExtendedKey(scan::PgDn)},
+      {esc + "[Z", ExtendedKey(15)},               // Shift+Tab
+      {"x", CharKey('x')},
+  };
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  SCREEN* screen = newterm(GetParam(), pty.Out(), pty.In());
+  if (screen == nullptr) GTEST_SKIP() << "no terminfo entry for " << GetParam();
+  raw();
+  noecho();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  const KeyRegistration registration = RegisterKeySequences();
+  for (const SequenceCase& c : cases) {
+    pty.Type(c.bytes);
+    wtimeout(stdscr, 2000);
+    wint_t value = 0;
+    const int status = wget_wch(stdscr, &value);
+    std::optional<Key> key;
+    if (status != ERR)
+      key = MapNcursesInput({status == KEY_CODE_YES, static_cast<std::uint32_t>(value)},
+                            registration.dynamicKeys);
+    EXPECT_EQ(key, c.expected) << GetParam() << ": " << Printable(c.bytes);
+    flushinp();  // a sequence decoded wrongly leaves bytes behind
+    pty.Drain();
+  }
+  endwin();
+  delscreen(screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, KeySequences,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace vx
