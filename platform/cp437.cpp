@@ -9,6 +9,7 @@ namespace {
 
 // What each code shows. 0 is a blank; 1-31 and 127 are the glyphs a PC
 // draws for them; 255 is the no-break space.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     // 0-31
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -46,6 +47,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Characters that are not in the table but that people type, or that
 // other code pages use, for a CP437 letter.

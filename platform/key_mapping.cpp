@@ -28,18 +28,34 @@ std::optional<int> FunctionKeyScan(int number) {
 std::optional<int> FixedKeyScan(int code) {
   if (code >= KEY_F0 && code <= KEY_F(63)) return FunctionKeyScan(code - KEY_F0);
   switch (code) {
-    case KEY_HOME: case KEY_A1: return scan::Home;
-    case KEY_UP: return scan::Up;
-    case KEY_PPAGE: case KEY_A3: return scan::PgUp;
-    case KEY_LEFT: return scan::Left;
-    case KEY_RIGHT: return scan::Right;
-    case KEY_END: case KEY_C1: return scan::End;
-    case KEY_DOWN: return scan::Down;
-    case KEY_NPAGE: case KEY_C3: return scan::PgDn;
-    case KEY_IC: return scan::Ins;
-    case KEY_DC: return scan::Del;
-    case KEY_BTAB: return 15;  // Shift+Tab, as the PC keyboard gives it
-    default: return std::nullopt;
+    case KEY_HOME:
+    case KEY_A1:
+      return scan::Home;
+    case KEY_UP:
+      return scan::Up;
+    case KEY_PPAGE:
+    case KEY_A3:
+      return scan::PgUp;
+    case KEY_LEFT:
+      return scan::Left;
+    case KEY_RIGHT:
+      return scan::Right;
+    case KEY_END:
+    case KEY_C1:
+      return scan::End;
+    case KEY_DOWN:
+      return scan::Down;
+    case KEY_NPAGE:
+    case KEY_C3:
+      return scan::PgDn;
+    case KEY_IC:
+      return scan::Ins;
+    case KEY_DC:
+      return scan::Del;
+    case KEY_BTAB:
+      return 15;  // Shift+Tab, as the PC keyboard gives it
+    default:
+      return std::nullopt;
   }
 }
 
@@ -96,9 +112,8 @@ std::vector<KeySequence> BuildExtraKeySequences() {
   add(esc + "[3~", scan::Del);
   add(esc + "[5~", scan::PgUp);
   add(esc + "[6~", scan::PgDn);
-  const std::pair<char, int> arrows[] = {
-      {'A', scan::Up}, {'B', scan::Down}, {'C', scan::Right}, {'D', scan::Left},
-      {'H', scan::Home}, {'F', scan::End}};
+  const std::pair<char, int> arrows[] = {{'A', scan::Up},   {'B', scan::Down}, {'C', scan::Right},
+                                         {'D', scan::Left}, {'H', scan::Home}, {'F', scan::End}};
   for (const auto& [letter, scanCode] : arrows) {
     if (letter != 'H' && letter != 'F') {
       add(esc + "[" + letter, scanCode);

@@ -213,8 +213,8 @@ void NcursesTerminal::SetUpColours(bool monochrome) {
     colourMode_ = ColourMode::Sixteen;
     for (int fg = 0; fg < 16; ++fg)
       for (int bg = 0; bg < 8; ++bg)
-        init_pair(SixteenColourPair(fg, bg),
-                  static_cast<short>(kAnsiOfPc[fg & 7] + (fg & 8)), kAnsiOfPc[bg]);
+        init_pair(SixteenColourPair(fg, bg), static_cast<short>(kAnsiOfPc[fg & 7] + (fg & 8)),
+                  kAnsiOfPc[bg]);
   } else if (COLOR_PAIRS >= 64) {
     colourMode_ = ColourMode::Eight;
     for (int fg = 0; fg < 8; ++fg)
@@ -273,7 +273,8 @@ void NcursesTerminal::Paint() {
   shown_ = image_;
   shownValid_ = true;
   const CursorState& cursor = image_.cursor;
-  move(std::clamp(cursor.row, 1, kScreenRows) - 1, std::clamp(cursor.column, 1, kScreenColumns) - 1);
+  move(std::clamp(cursor.row, 1, kScreenRows) - 1,
+       std::clamp(cursor.column, 1, kScreenColumns) - 1);
   refresh();
   UpdateCursor(cursor);
 }
@@ -281,7 +282,8 @@ void NcursesTerminal::Paint() {
 void NcursesTerminal::PaintTooSmall() {
   erase();
   const int width = std::min(COLS, static_cast<int>(kTooSmallMessage.size()));
-  if (LINES > 0 && width > 0) mvaddnstr(LINES / 2, (COLS - width) / 2, kTooSmallMessage.data(), width);
+  if (LINES > 0 && width > 0)
+    mvaddnstr(LINES / 2, (COLS - width) / 2, kTooSmallMessage.data(), width);
   refresh();
   if (cursorVisibility_ != 0) {
     curs_set(0);

@@ -63,12 +63,12 @@ class NcursesTerminal : public Terminal {
   ColourMode colourMode_ = ColourMode::Mono;
   int adapterCode_ = 1;
   DynamicKeyTable dynamicKeys_;
-  ScreenImage image_{};       // the latest image given to Present
+  ScreenImage image_{};  // the latest image given to Present
   bool haveImage_ = false;
-  ScreenImage shown_{};       // what the terminal shows of it
-  bool shownValid_ = false;   // false: the next paint redraws every cell
-  int cursorVisibility_ = -1; // as last given to curs_set; -1 not yet
-  int cursorShape_ = -1;      // the DECSCUSR shape last sent; -1 none
+  ScreenImage shown_{};                     // what the terminal shows of it
+  bool shownValid_ = false;                 // false: the next paint redraws every cell
+  int cursorVisibility_ = -1;               // as last given to curs_set; -1 not yet
+  int cursorShape_ = -1;                    // the DECSCUSR shape last sent; -1 none
   const char* setCursorShape_ = nullptr;    // terminfo Ss, if any
   const char* resetCursorShape_ = nullptr;  // terminfo Se, if any
 };

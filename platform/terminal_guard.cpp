@@ -78,7 +78,8 @@ void InstallTerminalGuard(const struct termios& original, std::string restoreSeq
   for (int signalNumber : kFatalSignals) {
     // A signal ignored from the start (nohup) stays ignored.
     struct sigaction previous;
-    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+      continue;
     sigaction(signalNumber, &action, nullptr);
   }
   gPreviousTerminate = std::set_terminate(OnTerminate);

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Lays out a demo folder: make-demo.sh DIR. It receives the program's data
-# files, so that vx started there finds them in its current directory.
+# Lays out a demo folder: make-demo.sh [DIR]. It receives the sample user
+# file, a VX.CFG naming it, and the help files, so that vx started there
+# finds them in its current directory. Needs a build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-demo}
 mkdir -p "$dir"
-for f in data/VX_HELP.TXT build/data/VX172B.001 build/data/USERS; do
-  [ -f "$f" ] && cp "$f" "$dir/"
+for f in build/data/USERS data/VX_HELP.TXT build/data/VX172B.001; do
+  if [ -f "$f" ]; then cp "$f" "$dir/"; fi
 done
-exit 0
+# VX.CFG names the user file as a DOS path on drive C (C=/ by default):
+# upper case, backslashes; the program finds the file whatever its case.
+abs=$(cd "$dir" && pwd)
+spec="C:$(printf '%s' "$abs/USERS" | tr '/' '\\' | tr '[:lower:]' '[:upper:]')"
+printf '%s\r\n' "$spec" > "$dir/VX.CFG"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/drive_map.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
 #include "platform/program_end.h"
@@ -34,6 +35,7 @@ bool NoColourWanted() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const vx::DriveSetup drives = vx::ConfigureDrivesFromEnvironment();
   std::unique_ptr<vx::NcursesTerminal> terminal;
   try {
     // NO_COLOR: the monochrome scheme, drawn as a monochrome adapter.
@@ -61,5 +63,9 @@ int main(int argc, char** argv) {
   vx::InstallPlatform({});
   terminal->Shutdown();
   if (!failure.empty()) std::fprintf(stderr, "vx: %s\n", failure.c_str());
+  // Said after the screen is given back, where the operator can read it.
+  for (const std::string& entry : drives.ignoredEntries)
+    std::fprintf(stderr, "vx: VX_DRIVES: ignored \"%s\"\n", entry.c_str());
+  if (drives.usedDefault) std::fprintf(stderr, "vx: VX_DRIVES names no usable drive; C=/ was used\n");
   return code;
 }

@@ -1,11 +1,13 @@
 #include "shell/start_up.h"
 
+#include "config/config_file.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
 #include "ui/adapter.h"
 #include "ui/screen.h"
+#include "userfile/file_services.h"
 
 namespace vx {
 
@@ -82,10 +84,13 @@ void StartUp(std::string_view commandTail) {
 }
 
 void CheckConfiguration() {
-  // The configuration file and the first-run setup dialog come with the
-  // user-file services: here the program will load VX.CFG when it exists
-  // and otherwise run the setup. Until then UserFileSpec stays empty and
-  // the program goes straight to the main loop.
+  if (FileExists(kConfigFileName)) {
+    LoadConfig();
+    return;
+  }
+  // FirstRunSetup: the first-run setup dialog comes with the pick list;
+  // until then a missing VX.CFG leaves UserFileSpec empty and the program
+  // goes straight to the main loop.
 }
 
 void RunProgram(std::string_view commandTail) {

@@ -29,7 +29,8 @@ TEST(Cp437, PrintableCodesMatchIconv) {
   ASSERT_NE(IconvCp437('A'), 0u) << "glibc iconv has no CP437 converter";
   for (int code = 32; code <= 254; ++code) {
     if (code == 127) continue;
-    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)), IconvCp437(static_cast<std::uint8_t>(code)))
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(code)),
+              IconvCp437(static_cast<std::uint8_t>(code)))
         << "code " << code;
   }
 }
@@ -48,7 +49,8 @@ TEST(Cp437, ControlCodesShowAsPcGlyphs) {
 // reads back as 32. 255 (no-break space) reads back as 255.
 TEST(Cp437, GlyphsReadBackAsTheirCodes) {
   for (int code = 1; code <= 255; ++code)
-    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code) << "code " << code;
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code)
+        << "code " << code;
   EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(0)), 32);
 }
 
@@ -58,14 +60,18 @@ TEST(Cp437, TypedCharacters) {
     std::optional<std::uint8_t> code;
   };
   const Case cases[] = {
-      {U'a', 'a'},      {U'\x1b', 27},   {U'\x7f', 127},  {U'\0', 0},
-      {U'é', 130},      {U'ß', 225},     {U'β', 225},     {U'\u00B5', 230},
-      {U'\u03BC', 230}, {U'\u03A9', 234}, {U'\u2126', 234}, {U'░', 176},
-      {U'\u00A0', 255}, {U'€', std::nullopt}, {U'中', std::nullopt},
-      {U'\u0080', std::nullopt},  // C1 control: CP437 has no such code
+      {U'a', 'a'},           {U'\x1b', 27},
+      {U'\x7f', 127},        {U'\0', 0},
+      {U'é', 130},           {U'ß', 225},
+      {U'β', 225},           {U'\u00B5', 230},
+      {U'\u03BC', 230},      {U'\u03A9', 234},
+      {U'\u2126', 234},      {U'░', 176},
+      {U'\u00A0', 255},      {U'€', std::nullopt},
+      {U'中', std::nullopt}, {U'\u0080', std::nullopt},  // C1 control: CP437 has no such code
   };
   for (const Case& c : cases)
-    EXPECT_EQ(UnicodeToCp437(c.typed), c.code) << "U+" << std::hex << static_cast<std::uint32_t>(c.typed);
+    EXPECT_EQ(UnicodeToCp437(c.typed), c.code)
+        << "U+" << std::hex << static_cast<std::uint32_t>(c.typed);
   for (char32_t ascii = 0; ascii < 128; ++ascii) EXPECT_EQ(UnicodeToCp437(ascii), ascii);
 }
 

@@ -101,7 +101,8 @@ TEST(MapNcursesInput, TableOfCases) {
       {"euro", Typed(U'€'), std::nullopt},
       {"CJK", Typed(U'中'), std::nullopt},
   };
-  for (const MappingCase& c : cases) EXPECT_EQ(MapNcursesInput(c.input, dynamicKeys), c.expected) << c.what;
+  for (const MappingCase& c : cases)
+    EXPECT_EQ(MapNcursesInput(c.input, dynamicKeys), c.expected) << c.what;
 }
 
 // A pseudo-terminal whose slave side ncurses runs on, and whose master side
@@ -124,7 +125,9 @@ class PseudoTerminal {
   bool Ok() const { return out_ != nullptr && in_ != nullptr; }
   FILE* Out() const { return out_; }
   FILE* In() const { return in_; }
-  void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void Drain() {
     char buffer[4096];
     while (read(master_, buffer, sizeof buffer) > 0) {
@@ -149,25 +152,25 @@ class KeySequences : public ::testing::TestWithParam<const char*> {};
 TEST_P(KeySequences, DecodeToTheSamePcKeys) {
   const std::string esc = "\x1b";
   const SequenceCase cases[] = {
-      {esc + "[1;2P", ExtendedKey(84)},            // Shift+F1
-      {esc + "[1;2S", ExtendedKey(87)},            // Shift+F4
-      {esc + "[15;2~", ExtendedKey(88)},           // Shift+F5
-      {esc + "[21;5~", ExtendedKey(103)},          // Ctrl+F10
-      {esc + "[1;5P", ExtendedKey(94)},            // Ctrl+F1
-      {esc + "[1;6Q", ExtendedKey(95)},            // Ctrl+Shift+F2, as Ctrl+F2
-      {esc + "[1;3S", ExtendedKey(107)},           // Alt+F4
-      {esc + "[21;3~", ExtendedKey(113)},          // Alt+F10
-      {esc + "O2P", ExtendedKey(84)},              // Shift+F1, older xterm
-      {esc + "OP", ExtendedKey(59)},               // F1
-      {esc + "[11~", ExtendedKey(59)},             // F1, VT220
-      {esc + "[[E", ExtendedKey(63)},              // F5, linux console
-      {esc + "[21~", ExtendedKey(68)},             // F10
+      {esc + "[1;2P", ExtendedKey(84)},    // Shift+F1
+      {esc + "[1;2S", ExtendedKey(87)},    // Shift+F4
+      {esc + "[15;2~", ExtendedKey(88)},   // Shift+F5
+      {esc + "[21;5~", ExtendedKey(103)},  // Ctrl+F10
+      {esc + "[1;5P", ExtendedKey(94)},    // Ctrl+F1
+      {esc + "[1;6Q", ExtendedKey(95)},    // Ctrl+Shift+F2, as Ctrl+F2
+      {esc + "[1;3S", ExtendedKey(107)},   // Alt+F4
+      {esc + "[21;3~", ExtendedKey(113)},  // Alt+F10
+      {esc + "O2P", ExtendedKey(84)},      // Shift+F1, older xterm
+      {esc + "OP", ExtendedKey(59)},       // F1
+      {esc + "[11~", ExtendedKey(59)},     // F1, VT220
+      {esc + "[[E", ExtendedKey(63)},      // F5, linux console
+      {esc + "[21~", ExtendedKey(68)},     // F10
       {esc + "[1;5D", ExtendedKey(scan::CtrlLeft)},
       {esc + "[1;5C", ExtendedKey(scan::CtrlRight)},
-      {esc + "Od", ExtendedKey(scan::CtrlLeft)},   // rxvt
+      {esc + "Od", ExtendedKey(scan::CtrlLeft)},  // rxvt
       {esc + "[1~", ExtendedKey(scan::Home)},
       {esc + "[4~", ExtendedKey(scan::End)},
-      {esc + "[7~", ExtendedKey(scan::Home)},      // rxvt
+      {esc + "[7~", ExtendedKey(scan::Home)},  // rxvt
       {esc + "[8~", ExtendedKey(scan::End)},
       {esc + "OH", ExtendedKey(scan::Home)},
       {esc + "OF", ExtendedKey(scan::End)},
@@ -175,10 +178,10 @@ TEST_P(KeySequences, DecodeToTheSamePcKeys) {
       {esc + "[F", ExtendedKey(scan::End)},
       {esc + "OA", ExtendedKey(scan::Up)},
       {esc + "[B", ExtendedKey(scan::Down)},
-      {esc + "[1;2D", ExtendedKey(scan::Left)},    // Shift+Left
+      {esc + "[1;2D", ExtendedKey(scan::Left)},  // Shift+Left
       {esc + "[3~", ExtendedKey(scan::Del)},
       {esc + "[6~", ExtendedKey(scan::PgDn)},
-      {esc + "[Z", ExtendedKey(15)},               // Shift+Tab
+      {esc + "[Z", ExtendedKey(15)},  // Shift+Tab
       {"x", CharKey('x')},
   };
   PseudoTerminal pty;

@@ -1,0 +1,55 @@
+#include "config/config_file.h"
+
+#include "shell/program_state.h"
+#include "userfile/file_services.h"
+
+namespace vx {
+
+bool ReadConfigSpec(std::string& spec) {
+  spec.clear();
+  const int handle = FileOpen(kConfigFileName);
+  if (FileErrorNumber != 0) return false;
+  FileSeek(handle, 0);
+  const std::int64_t size = FileErrorNumber == 0 ? FileSize(handle) : -1;
+  bool ok = FileErrorNumber == 0;
+  if (ok && size > 2) {
+    std::string buffer(static_cast<std::size_t>(size - 2), '\0');
+    FileSeek(handle, 0);
+    if (FileErrorNumber == 0) FileRead(handle, buffer);
+    ok = FileErrorNumber == 0;
+    if (ok) spec = std::move(buffer);
+  }
+  const int error = FileErrorNumber;
+  FileClose(handle);
+  if (error != 0) FileErrorNumber = error;  // the read's failure, not the close's success
+  return ok && FileErrorNumber == 0;
+}
+
+void LoadConfig() {
+  std::string spec;
+  ReadConfigSpec(spec);
+  Program().UserFileSpec = spec;  // empty when VX.CFG could not be read
+}
+
+void SaveConfig(std::string_view drive, std::string_view path, std::string_view name) {
+  std::string spec;
+  for (char ch : drive) spec.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch);
+  spec += ':';
+  spec += path;
+  spec += name;
+  auto strippable = [](char ch) { return ch == ' ' || ch == '\0'; };
+  std::size_t first = 0, last = spec.size();
+  while (first < last && strippable(spec[first])) ++first;
+  while (last > first && strippable(spec[last - 1])) --last;
+  spec = spec.substr(first, last - first);
+
+  FileCreate(kConfigFileName);
+  const int handle = FileOpen(kConfigFileName);
+  if (FileErrorNumber == 0) {
+    FileWrite(handle, spec + "\r\n");
+    FileClose(handle);
+  }
+  Program().UserFileSpec = spec;
+}
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+// VX.CFG in the directory the program was started from: one line with the
+// user file's drive, path and name, ended by CR LF. The text before the
+// line end is UserFileSpec.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+inline constexpr const char* kConfigFileName = "VX.CFG";
+
+// Sets UserFileSpec from VX.CFG: every byte but the last two, unchanged
+// (no trimming, no upper-casing, no check), so a second line becomes part
+// of it and a line without its end loses two characters. A file shorter
+// than two bytes, or one that cannot be opened or read, leaves
+// UserFileSpec empty; the tools then report that they cannot open the
+// user file.
+void LoadConfig();
+
+// The same rule into `spec`, for the tools that read VX.CFG again; returns
+// false with FileErrorNumber set when the file cannot be opened or read.
+bool ReadConfigSpec(std::string& spec);
+
+// Writes drive (upper-cased) + ":" + path + name, without leading and
+// trailing blanks and NULs, and CR LF to VX.CFG, and sets UserFileSpec.
+// File errors are not reported: the program goes on with the new
+// UserFileSpec in memory.
+void SaveConfig(std::string_view drive, std::string_view path, std::string_view name);
+
+}  // namespace vx

@@ -1,0 +1,425 @@
+#include "userfile/file_services.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/drive_map.h"
+
+namespace vx {
+namespace {
+
+// Real files in a temporary directory mapped as drive D, the current drive
+// at its root. Every test also checks that the process's working directory
+// is where it was.
+class FileServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    workingDirectory_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/vx_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    char* real = realpath(pattern, nullptr);
+    top_ = real;
+    std::free(real);
+    ConfigureDrives("C=/;D=" + top_, top_);
+  }
+  void TearDown() override {
+    EXPECT_EQ(std::filesystem::current_path(), workingDirectory_);
+    for (const std::string& mount : mounts_) umount2(mount.c_str(), MNT_DETACH);
+    std::filesystem::remove_all(top_);
+    ConfigureDrivesFromEnvironment();
+  }
+
+  std::string Host(const std::string& relative) const { return top_ + "/" + relative; }
+  void MakeDirectory(const std::string& relative) const {
+    std::filesystem::create_directories(Host(relative));
+  }
+  void MakeFile(const std::string& relative, const std::string& content = "x") const {
+    std::ofstream(Host(relative), std::ios::binary) << content;
+  }
+  std::string Content(const std::string& relative) const {
+    std::ifstream in(Host(relative), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // A small tmpfs at a new directory; false where this machine forbids it.
+  bool Mount(const std::string& relative, const char* options, unsigned long flags = 0) {
+    MakeDirectory(relative);
+    if (mount("tmpfs", Host(relative).c_str(), "tmpfs", flags, options) != 0) return false;
+    mounts_.push_back(Host(relative));
+    return true;
+  }
+
+  std::string top_;
+
+ private:
+  std::filesystem::path workingDirectory_;
+  std::vector<std::string> mounts_;
+};
+
+// Each failure the host can produce here, as the number right after the call.
+TEST_F(FileServicesTest, FailuresSetTheirNumbers) {
+  MakeDirectory("SUB");
+  MakeFile("DATA.TXT", "abc");
+  ASSERT_EQ(mkfifo(Host("PIPE").c_str(), 0644), 0);
+  const std::string name64 = std::string(60, 'N') + ".TXT";
+  const std::string name65 = std::string(61, 'N') + ".TXT";
+  // Opens DATA.TXT, runs one call on the handle, closes it again.
+  auto onData = [](FileAccess access, std::function<void(int)> call) {
+    return [access, call] {
+      const int handle = FileOpen("DATA.TXT", access);
+      if (handle < 0) return -1;
+      call(handle);
+      const int number = FileErrorNumber;
+      FileClose(handle);
+      return number;
+    };
+  };
+  std::string buffer;
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+    int number;
+  };
+  const auto after = [](std::function<void()> call) {
+    return [call] {
+      call();
+      return FileErrorNumber;
+    };
+  };
+  const Case cases[] = {
+      {"open a missing file", after([] { FileOpen("NOFILE"); }), 53},
+      {"open in a missing directory", after([] { FileOpen("NODIR\\X"); }), 76},
+      {"open a directory", after([] { FileOpen("SUB"); }), 75},
+      {"open a directory to read", after([] { FileOpen("SUB", FileAccess::Read); }), 75},
+      {"open a FIFO", after([] { FileOpen("PIPE"); }), 75},
+      {"open a FIFO to read", after([] { FileOpen("PIPE", FileAccess::Read); }), 75},
+      {"open an empty name", after([] { FileOpen(""); }), 64},
+      {"open 64 characters", after([&] { FileOpen(name64); }), 53},
+      {"open 65 characters", after([&] { FileOpen(name65); }), 64},
+      {"create 65 characters", after([&] { FileCreate(name65); }), 64},
+      {"exists of an empty name", after([] { FileExists(""); }), 64},
+      {"open a pattern", after([] { FileOpen("*.TXT"); }), 64},
+      {"open on an unmapped drive", after([] { FileOpen("Q:\\X"); }), 77},
+      {"change to an unmapped drive", after([] { DirChange("Q:\\"); }), 77},
+      {"current directory of an unmapped drive", after([] { DirCurrent("Q"); }), 77},
+      {"close 0", after([] { FileClose(0); }), 52},
+      {"close 4", after([] { FileClose(4); }), 52},
+      {"close an unknown handle", after([] { FileClose(99); }), 52},
+      {"seek handle 0", after([] { FileSeek(0, 0); }), 52},
+      {"read an unknown handle", after([&] { FileRead(99, buffer); }), 52},
+      {"size of an unknown handle", after([] { FileSize(99); }), 52},
+      {"line of an unknown handle", after([] { FileReadLine(99, 10); }), 52},
+      {"write an unknown handle", after([] { FileWrite(99, "x"); }), 52},
+      {"read into an empty buffer",
+       onData(FileAccess::Read,
+              [](int h) {
+                std::string empty;
+                FileRead(h, empty);
+              }),
+       83},
+      {"read a record of length 0",
+       onData(FileAccess::Read,
+              [](int h) {
+                std::string record;
+                FileReadRecord(h, record, 1, 0);
+              }),
+       83},
+      {"read a line into 0 bytes", onData(FileAccess::Read, [](int h) { FileReadLine(h, 0); }), 83},
+      {"read past the end",
+       onData(FileAccess::Read,
+              [](int h) {
+                std::string four(4, ' ');
+                FileRead(h, four);
+              }),
+       62},
+      {"write a handle opened to read", onData(FileAccess::Read, [](int h) { FileWrite(h, "x"); }),
+       75},
+      {"create over a directory", after([] { FileCreate("SUB"); }), 75},
+      {"delete a missing file", after([] { FileDelete("NOFILE"); }), 53},
+      {"delete a directory", after([] { FileDelete("SUB"); }), 75},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.call(), c.number) << c.what;
+  EXPECT_EQ(Content("DATA.TXT"), "abc");
+}
+
+TEST_F(FileServicesTest, HandlesStartAtFiveAndAreReused) {
+  MakeFile("A");
+  const int first = FileOpen("A");
+  const int second = FileOpen("A", FileAccess::Read);
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(second, 6);
+  FileClose(first);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(FileOpen("A"), 5);
+  FileClose(5);
+  FileClose(second);
+  FileClose(second);
+  EXPECT_EQ(FileErrorNumber, 52);
+}
+
+TEST_F(FileServicesTest, CreatingOverAReadOnlyFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  MakeFile("LOCKED", "keep");
+  ASSERT_EQ(chmod(Host("LOCKED").c_str(), 0444), 0);
+  FileCreate("LOCKED");
+  EXPECT_EQ(FileErrorNumber, 87);
+  EXPECT_EQ(Content("LOCKED"), "keep");
+}
+
+TEST_F(FileServicesTest, FullAndWriteProtectedDisks) {
+  if (!Mount("FULL", "size=64k") || !Mount("RO", "size=64k", MS_RDONLY) ||
+      !Mount("NOROOM", "size=64k,nr_inodes=1"))
+    GTEST_SKIP() << "this machine does not let the test mount a tmpfs";
+  FileCreate("FULL\\BIG");
+  ASSERT_EQ(FileErrorNumber, 0);
+  const int handle = FileOpen("FULL\\BIG");
+  ASSERT_GE(handle, 5);
+  FileWrite(handle, std::string(1 << 20, 'x'));
+  EXPECT_EQ(FileErrorNumber, 61);
+  FileClose(handle);
+
+  FileCreate("RO\\NEW");
+  EXPECT_EQ(FileErrorNumber, 70);
+  FileCreate("NOROOM\\NEW");
+  EXPECT_EQ(FileErrorNumber, 67);
+}
+
+// Each file's lines, read until 62, with the buffer size given.
+TEST_F(FileServicesTest, ReadLineTakesTheBytesBeforeEachCr) {
+  using Lines = std::vector<std::pair<std::string, int>>;
+  struct Case {
+    std::string content;
+    int bufferSize;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd\r\n", 80, {{"ab", 0}, {"cd", 0}, {"", 62}}},
+      {"ab\r\ncd\x1A", 80, {{"ab", 0}, {"cd", 0}, {"", 62}}},
+      {"ab\r\n\x1A", 80, {{"ab", 0}, {"", 62}}},
+      {"ab\r\ncd", 80, {{"ab", 0}, {"cd", 0}, {"", 62}}},
+      {"\r\n\r\nx", 80, {{"", 0}, {"", 0}, {"x", 0}, {"", 62}}},
+      {"abcdefg\r\nh", 3, {{"abc", 83}, {"def", 83}, {"g", 0}, {"h", 0}, {"", 62}}},
+      {"abc\r\nd", 3, {{"abc", 83}, {"", 0}, {"d", 0}, {"", 62}}},
+      {"abcdef", 3, {{"abc", 83}, {"def", 0}, {"", 62}}},
+      {"abc\x1A", 3, {{"abc", 0}, {"", 62}}},
+      {"a\x1A\r\nb", 80, {{"a\x1A", 0}, {"b", 0}, {"", 62}}},  // only the final Ctrl-Z goes
+      {"a\nb\n", 2, {{"a\n", 83}, {"b\n", 0}, {"", 62}}},      // LF does not end a line
+      {"", 80, {{"", 62}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "L" + std::to_string(++n);
+    MakeFile(name, c.content);
+    const int handle = FileOpen(name, FileAccess::Read);
+    ASSERT_GE(handle, 5);
+    Lines lines;
+    for (int guard = 0; guard < 20 && (lines.empty() || lines.back().second != 62); ++guard) {
+      std::string line = FileReadLine(handle, c.bufferSize);
+      lines.emplace_back(std::move(line), FileErrorNumber);
+    }
+    EXPECT_EQ(lines, c.lines) << "case " << n;
+    EXPECT_TRUE(FileAtEnd(handle)) << "case " << n;
+    FileClose(handle);
+  }
+}
+
+TEST_F(FileServicesTest, ReadAfterReadLineContinuesAfterTheLine) {
+  MakeFile("TEXT", "one\r\ntwo\r\nthree\r\n");
+  const int handle = FileOpen("TEXT");
+  EXPECT_EQ(FileReadLine(handle, 80), "one");
+  EXPECT_FALSE(FileAtEnd(handle));
+  std::string three(3, ' ');
+  FileRead(handle, three);
+  EXPECT_EQ(three, "two");
+  EXPECT_EQ(FileReadLine(handle, 80), "");  // the rest of "two\r\n"
+  FileWrite(handle, "THREE");
+  FileClose(handle);
+  EXPECT_EQ(Content("TEXT"), "one\r\ntwo\r\nTHREE\r\n");
+}
+
+TEST_F(FileServicesTest, SizeLeavesThePositionAndRecordsCountFromOne) {
+  MakeFile("RECS", "AAAABBBBCCCCDDDD");
+  const int handle = FileOpen("RECS", FileAccess::Read);
+  FileSeek(handle, 4);
+  EXPECT_EQ(FileSize(handle), 16);
+  std::string two(2, ' ');
+  FileRead(handle, two);
+  EXPECT_EQ(two, "BB");
+
+  std::string record;
+  FileReadRecord(handle, record, 3, 4);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(record, "CCCC");
+  FileRead(handle, record);  // on from the record
+  EXPECT_EQ(record, "DDDD");
+  EXPECT_TRUE(FileAtEnd(handle));
+  FileReadRecord(handle, record, 5, 4);
+  EXPECT_EQ(FileErrorNumber, 62);
+  FileReadRecord(handle, record, 0, 4);
+  EXPECT_EQ(FileErrorNumber, 82);
+  FileClose(handle);
+}
+
+TEST_F(FileServicesTest, FilesOfSixGigabytes) {
+  constexpr std::int64_t kFar = std::int64_t{6} << 30;
+  {
+    std::ofstream out(Host("HUGE"), std::ios::binary);
+    out.seekp(kFar);
+    out << "END";
+  }
+  const int handle = FileOpen("HUGE", FileAccess::Read);
+  EXPECT_EQ(FileSize(handle), kFar + 3);
+  std::string record;
+  FileReadRecord(handle, record, kFar / 3 + 1, 3);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(record, "END");
+  FileSeek(handle, kFar + 1);
+  EXPECT_EQ(FileReadLine(handle, 80), "ND");
+  FileClose(handle);
+}
+
+TEST_F(FileServicesTest, CreateEmptiesTheFileAnyCaseFinds) {
+  MakeDirectory("sub");
+  MakeFile("sub/old.txt", "old content");
+  FileCreate("SUB\\OLD.TXT");
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(Content("sub/old.txt"), "");
+  FileCreate("\\Sub\\New.Txt");
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Host("sub/New.Txt")));
+  const int handle = FileOpen("sub\\new.txt");
+  FileWrite(handle, "hello");
+  EXPECT_EQ(FileErrorNumber, 0);
+  FileClose(handle);
+  EXPECT_EQ(Content("sub/New.Txt"), "hello");
+  FileDelete("SUB\\NEW.TXT");
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_FALSE(std::filesystem::exists(Host("sub/New.Txt")));
+}
+
+TEST_F(FileServicesTest, ExistsMatchesFilesByDosRules) {
+  for (const char* name : {"README", "USERS", "FILE.TXT", ".hidden", "only/FILE.TXT"}) {
+    std::filesystem::create_directories(std::filesystem::path(Host(name)).parent_path());
+    MakeFile(name);
+  }
+  MakeDirectory("DIRONLY.D");
+  MakeDirectory("only/inner");
+  struct Case {
+    const char* spec;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"*.*", true},      {"USERS.*", true},   {"FILE?.TXT", true},    {"*", true},
+      {"*.TXT", true},    {"readme", true},    {".HIDDEN", true},      {"*.HIDDEN", true},
+      {"NOPE.*", false},  {"NOPE", false},     {"DIRONLY.*", false},   {"DIRONLY.D", false},
+      {"ONLY\\*", false}, {"ONLY\\*.*", true}, {"ONLY\\INNER", false}, {"D:\\ONLY\\F*.T?T", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileExists(c.spec), c.exists) << c.spec;
+    EXPECT_EQ(FileErrorNumber, 0) << c.spec;
+  }
+  EXPECT_FALSE(FileExists("NODIR\\*.*"));
+  EXPECT_EQ(FileErrorNumber, 76);
+}
+
+TEST_F(FileServicesTest, EachDriveKeepsItsOwnCurrentDirectory) {
+  MakeDirectory("d/x");
+  MakeFile("d/x/f");
+  MakeDirectory("e/sub/deeper");
+  MakeFile("e/sub/file");
+  ConfigureDrives("C=/;D=" + Host("d") + ";E=" + Host("e"), Host("d"));
+  ASSERT_EQ(DriveCurrent(), 'D');
+  struct Step {
+    const char* path;
+    int number;
+    const char* directoryOfE;
+  };
+  const Step steps[] = {
+      {"E:\\SUB", 0, "\\sub"},   {"E:DEEPER", 0, "\\sub\\deeper"}, {"E:..\\..\\..", 0, "\\"},
+      {"E:\\SUB\\", 0, "\\sub"}, {"E:\\NOPE", 76, "\\sub"},        {"E:\\SUB\\FILE", 76, "\\sub"},
+      {"", 64, "\\sub"},
+  };
+  for (const Step& s : steps) {
+    DirChange(s.path);
+    EXPECT_EQ(FileErrorNumber, s.number) << s.path;
+    EXPECT_EQ(DirCurrent("E"), s.directoryOfE) << s.path;
+    EXPECT_EQ(DirCurrent(""), "\\") << s.path;
+    EXPECT_EQ(DriveCurrent(), 'D') << s.path;
+  }
+  EXPECT_TRUE(FileExists("E:FILE"));  // relative to E's current directory
+  DirChange("X");
+  EXPECT_EQ(DirCurrent("d:"), "\\x");
+  EXPECT_TRUE(FileExists("F"));
+  EXPECT_TRUE(FileExists("\\X\\F"));
+}
+
+// What DirCurrent reports goes back through DirChange, even for a directory
+// deeper than 64 characters and a name that CP437 cannot hold.
+TEST_F(FileServicesTest, CurrentDirectoryGoesBackThroughDirChange) {
+  const std::string deep = "日本/" + std::string(70, 'z');
+  MakeDirectory(deep);
+  MakeFile(deep + "/f");
+  ConfigureDrives("C=/;D=" + top_, Host(deep));
+  const std::string current = DirCurrent("");
+  EXPECT_EQ(current, "\\__\\" + std::string(70, 'z'));
+  DirChange("\\");
+  EXPECT_FALSE(FileExists("F"));
+  DirChange(current);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(DirCurrent(""), current);
+  EXPECT_TRUE(FileExists("F"));
+}
+
+TEST_F(FileServicesTest, DriveValid) {
+  ConfigureDrives("C=/;D=" + top_ + ";M=" + Host("missing"), top_);
+  struct Case {
+    const char* letter;
+    bool valid;
+  };
+  const Case cases[] = {{"D", true},  {"d", true}, {"D:", true}, {"C", true},
+                        {"Q", false}, {"", false}, {"M", false}};
+  for (const Case& c : cases) EXPECT_EQ(DriveValid(c.letter), c.valid) << c.letter;
+  EXPECT_EQ(DriveCurrent(), 'D');
+  EXPECT_EQ(DirCurrent("M"), "");
+  EXPECT_EQ(FileErrorNumber, 68);
+}
+
+TEST(FileServicesText, ErrorTexts) {
+  const std::pair<int, const char*> table[] = {
+      {7, "Out of string space"},    {14, "Out of memory"},
+      {25, "Device fault"},          {27, "Out of paper"},
+      {52, "Bad file number"},       {53, "File not found"},
+      {57, "Device I/O error"},      {58, "File already exists"},
+      {61, "Disk is full"},          {62, "Input past end"},
+      {64, "Bad filename"},          {67, "Directory is full"},
+      {68, "Device unavailable"},    {70, "Write protect violation"},
+      {71, "Drive not ready"},       {72, "Disk media error"},
+      {73, "Network not installed"}, {74, "Rename across disks"},
+      {75, "Access denied"},         {76, "Path not found"},
+      {77, "Invalid drive spec"},    {78, "Too many handles"},
+      {79, "Bad FAT image"},         {80, "Invalid time data"},
+      {81, "Invalid date data"},     {82, "Invalid parameter"},
+      {83, "Buffer too small"},      {84, "Current directory renamed"},
+      {85, "Locking conflict"},      {86, "Sharing conflict"},
+      {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
+      {0, "Undefined error"},        {-1, "Undefined error"},
+      {63, "Undefined error"},       {127, "Undefined error"},
+  };
+  for (const auto& [number, text] : table) EXPECT_EQ(ErrorText(number), text) << number;
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,470 @@
+// The file services over the drive map. Handles are the program's own
+// numbers, from 5 up (the lowest free one, as DOS gives them), each over a
+// host descriptor. Only regular files are opened: a directory, a FIFO or a
+// device is refused with 75, and the open itself never waits (O_NONBLOCK,
+// cleared once the file is known to be regular), so a FIFO handed over as a
+// user file cannot hang the program.
+#include "userfile/file_services.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <map>
+
+#include "platform/drive_map.h"
+
+namespace vx {
+
+int FileErrorNumber = 0;
+
+namespace {
+
+constexpr std::size_t kLongestName = 64;
+// What FileReadLine reads from the host at a time.
+constexpr std::size_t kReadAheadChunk = 64 * 1024;
+
+struct OpenFile {
+  int fd = -1;
+  // Bytes FileReadLine has read from the host but not yet handed out, from
+  // aheadPos on. The program's position is the host's minus these.
+  std::string ahead;
+  std::size_t aheadPos = 0;
+
+  std::size_t Unread() const { return ahead.size() - aheadPos; }
+};
+
+std::map<int, OpenFile> gFiles;
+
+void Fail(int hostError) { FileErrorNumber = ErrorNumberFromHost(hostError); }
+
+// The open file of a handle; 52 and nullptr for any other number.
+OpenFile* Lookup(int handle) {
+  const auto it = gFiles.find(handle);
+  if (it == gFiles.end()) {
+    FileErrorNumber = 52;
+    return nullptr;
+  }
+  return &it->second;
+}
+
+bool CheckName(std::string_view name) {
+  if (!name.empty() && name.size() <= kLongestName) return true;
+  FileErrorNumber = 64;
+  return false;
+}
+
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// Gives the bytes read ahead back to the host, so that its position is the
+// program's again before any other operation.
+bool Settle(OpenFile& file) {
+  const std::size_t unread = file.Unread();
+  file.ahead.clear();
+  file.aheadPos = 0;
+  if (unread && lseek(file.fd, -static_cast<off_t>(unread), SEEK_CUR) < 0) {
+    Fail(errno);
+    return false;
+  }
+  return true;
+}
+
+// Reads until count bytes came or the file ended; the count read, or -1.
+std::int64_t ReadFully(int fd, char* data, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(fd, data + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+// Makes count unread bytes ready ahead, fewer only at the end of the file.
+bool FillAhead(OpenFile& file, std::size_t count) {
+  while (file.Unread() < count) {
+    if (file.aheadPos > 0) {
+      file.ahead.erase(0, file.aheadPos);
+      file.aheadPos = 0;
+    }
+    // A chunk at a time, so that a large buffer size costs memory only for
+    // the bytes the file really has.
+    const std::size_t had = file.ahead.size();
+    const std::size_t want = kReadAheadChunk;
+    file.ahead.resize(had + want);
+    ssize_t got;
+    do got = read(file.fd, file.ahead.data() + had, want);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const int error = errno;
+      file.ahead.resize(had);
+      Fail(error);
+      return false;
+    }
+    file.ahead.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+int FileOpen(std::string_view name, FileAccess access) {
+  FileErrorNumber = 0;
+  if (!CheckName(name)) return -1;
+  const HostPath path = ResolveDosFile(name);
+  if (path.error) {
+    FileErrorNumber = path.error;
+    return -1;
+  }
+  if (!path.found) {
+    FileErrorNumber = 53;
+    return -1;
+  }
+  const int mode = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
+  const int fd = open(path.HostName().c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    Fail(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    FileErrorNumber = 75;
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int handle = 5;
+  while (gFiles.count(handle)) ++handle;
+  gFiles[handle].fd = fd;
+  return handle;
+}
+
+void FileCreate(std::string_view name) {
+  FileErrorNumber = 0;
+  if (!CheckName(name)) return;
+  const HostPath path = ResolveDosFile(name);
+  if (path.error) {
+    FileErrorNumber = path.error;
+    return;
+  }
+  const std::string hostName = path.HostName();
+  struct stat st;
+  // Never truncate, or wait on, anything but a regular file.
+  if (path.found && stat(hostName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    FileErrorNumber = 75;
+    return;
+  }
+  const int fd = open(hostName.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if ((error == EACCES || error == EPERM) && path.found)
+      FileErrorNumber = 87;  // the file is there but may not be written
+    else if ((error == ENOSPC || error == EDQUOT) && !path.found)
+      FileErrorNumber = 67;  // no room for a new entry
+    else
+      Fail(error);
+    return;
+  }
+  if (close(fd) != 0) Fail(errno);
+}
+
+void FileClose(int handle) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return;
+  const int fd = file->fd;
+  gFiles.erase(handle);
+  if (close(fd) != 0 && errno != EINTR) Fail(errno);
+}
+
+void FileRead(int handle, std::string& buffer) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return;
+  if (buffer.empty()) {
+    FileErrorNumber = 83;
+    return;
+  }
+  if (!Settle(*file)) return;
+  const std::int64_t got = ReadFully(file->fd, buffer.data(), buffer.size());
+  if (got < 0)
+    Fail(errno);
+  else if (static_cast<std::size_t>(got) < buffer.size())
+    FileErrorNumber = 62;
+}
+
+void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return;
+  if (length <= 0) {
+    FileErrorNumber = 83;
+    return;
+  }
+  // A record before the first, or one whose offset cannot be held.
+  if (n < 1 || n - 1 > INT64_MAX / length) {
+    FileErrorNumber = 82;
+    return;
+  }
+  if (!Settle(*file)) return;
+  if (lseek(file->fd, static_cast<off_t>((n - 1) * length), SEEK_SET) < 0) {
+    Fail(errno);
+    return;
+  }
+  buffer.resize(static_cast<std::size_t>(length));
+  const std::int64_t got = ReadFully(file->fd, buffer.data(), buffer.size());
+  if (got < 0)
+    Fail(errno);
+  else if (got < length)
+    FileErrorNumber = 62;
+}
+
+void FileWrite(int handle, std::string_view data) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file || !Settle(*file)) return;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t put = write(file->fd, data.data() + done, data.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      // EBADF on a handle we hold: it was opened for reading only.
+      FileErrorNumber = errno == EBADF ? 75 : ErrorNumberFromHost(errno);
+      return;
+    }
+    if (put == 0) {
+      FileErrorNumber = 61;
+      return;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void FileSeek(int handle, std::int64_t offset) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return;
+  if (offset < 0) {
+    FileErrorNumber = 82;
+    return;
+  }
+  file->ahead.clear();  // an absolute seek needs no read-ahead given back
+  file->aheadPos = 0;
+  if (lseek(file->fd, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);
+}
+
+std::int64_t FileSize(int handle) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return -1;
+  struct stat st;
+  if (fstat(file->fd, &st) != 0) {
+    Fail(errno);
+    return -1;
+  }
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool FileAtEnd(int handle) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return true;
+  struct stat st;
+  const off_t hostPosition = lseek(file->fd, 0, SEEK_CUR);
+  if (hostPosition < 0 || fstat(file->fd, &st) != 0) {
+    Fail(errno);
+    return true;
+  }
+  return hostPosition - static_cast<off_t>(file->Unread()) >= st.st_size;
+}
+
+// The buffer is bufferSize bytes from the current position. A line that
+// fills it without a CR comes in pieces, each full piece with 83 while more
+// of the line follows; a line of exactly bufferSize bytes before its CR is
+// therefore one full piece with 83, then "" for the CR. Only CR ends a line:
+// a file with LF line ends reads as one long line in pieces. The final
+// Ctrl-Z, the file's last byte, counts as no byte at all.
+std::string FileReadLine(int handle, int bufferSize) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return "";
+  if (bufferSize <= 0) {
+    FileErrorNumber = 83;
+    return "";
+  }
+  const auto size = static_cast<std::size_t>(bufferSize);
+  // The buffer, the byte after it (does the line go on?) and one more (is
+  // that byte the final Ctrl-Z?).
+  if (!FillAhead(*file, size + 2)) return "";
+  const char* bytes = file->ahead.data() + file->aheadPos;
+  const std::size_t available = file->Unread();
+  std::size_t end = available;
+  if (available < size + 2 && end > 0 && bytes[end - 1] == 26) --end;
+  if (end == 0) {
+    file->aheadPos += available;
+    FileErrorNumber = 62;
+    return "";
+  }
+  const std::size_t limit = std::min(size, end);
+  if (const void* cr = std::memchr(bytes, '\r', limit)) {
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+    std::string line(bytes, length);
+    file->aheadPos += std::min(length + 2, available);  // the CR and the byte after it
+    return line;
+  }
+  std::string line(bytes, limit);
+  if (limit < end) {
+    file->aheadPos += limit;
+    FileErrorNumber = 83;
+  } else {
+    file->aheadPos += available;  // the last line, and a final Ctrl-Z after it
+  }
+  return line;
+}
+
+bool FileExists(std::string_view spec) {
+  FileErrorNumber = 0;
+  if (!CheckName(spec)) return false;
+  const HostPath path = ResolveDosFile(spec, true);
+  if (path.error) {
+    FileErrorNumber = path.error;
+    return false;
+  }
+  struct stat st;
+  if (path.found) return stat(path.HostName().c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (!HasWildcard(path.name)) return false;
+  DIR* dir = opendir(path.directory.c_str());
+  if (!dir) {
+    Fail(errno);
+    return false;
+  }
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (DosPatternMatches(path.name, entry->d_name) &&
+        fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && !S_ISDIR(st.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+void FileDelete(std::string_view name) {
+  FileErrorNumber = 0;
+  if (!CheckName(name)) return;
+  const HostPath path = ResolveDosFile(name);
+  if (path.error) {
+    FileErrorNumber = path.error;
+    return;
+  }
+  if (!path.found) {
+    FileErrorNumber = 53;
+    return;
+  }
+  const std::string hostName = path.HostName();
+  struct stat st;
+  if (lstat(hostName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    FileErrorNumber = 75;
+    return;
+  }
+  if (unlink(hostName.c_str()) != 0) Fail(errno);
+}
+
+// A path is not held to the 64 characters of a file name: DirCurrent can
+// report a deeper directory than DOS could have, and what it reports must
+// go back through DirChange.
+void DirChange(std::string_view path) {
+  FileErrorNumber = 0;
+  if (path.empty() || path.size() > PATH_MAX) {
+    FileErrorNumber = 64;
+    return;
+  }
+  const HostPath directory = ResolveDosDirectory(path);
+  if (directory.error) {
+    FileErrorNumber = directory.error;
+    return;
+  }
+  SetDriveDirectory(directory.drive, directory.components);
+}
+
+// The drive is the first character of the text ("D" or "D:").
+std::string DirCurrent(std::string_view drive) {
+  FileErrorNumber = 0;
+  const char letter = drive.empty() ? CurrentDrive() : drive.front();
+  if (const int status = DriveStatus(letter)) {
+    FileErrorNumber = status;
+    return "";
+  }
+  std::string text = "\\";
+  const std::vector<std::string> components = DriveDirectory(letter);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) text += '\\';
+    text += DosFormOfHostName(components[i]);
+  }
+  return text;
+}
+
+int DriveCurrent() {
+  FileErrorNumber = 0;
+  return static_cast<unsigned char>(CurrentDrive());
+}
+
+// The drive is the first character of the text ("D" or "D:").
+bool DriveValid(std::string_view letter) {
+  FileErrorNumber = 0;
+  return !letter.empty() && DriveStatus(letter.front()) == 0;
+}
+
+std::string ErrorText(int number) {
+  // clang-format off
+  switch (number) {
+    case 7: return "Out of string space";
+    case 14: return "Out of memory";
+    case 25: return "Device fault";
+    case 27: return "Out of paper";
+    case 52: return "Bad file number";
+    case 53: return "File not found";
+    case 57: return "Device I/O error";
+    case 58: return "File already exists";
+    case 61: return "Disk is full";
+    case 62: return "Input past end";
+    case 64: return "Bad filename";
+    case 67: return "Directory is full";
+    case 68: return "Device unavailable";
+    case 70: return "Write protect violation";
+    case 71: return "Drive not ready";
+    case 72: return "Disk media error";
+    case 73: return "Network not installed";
+    case 74: return "Rename across disks";
+    case 75: return "Access denied";
+    case 76: return "Path not found";
+    case 77: return "Invalid drive spec";
+    case 78: return "Too many handles";
+    case 79: return "Bad FAT image";
+    case 80: return "Invalid time data";
+    case 81: return "Invalid date data";
+    case 82: return "Invalid parameter";
+    case 83: return "Buffer too small";
+    case 84: return "Current directory renamed";
+    case 85: return "Locking conflict";
+    case 86: return "Sharing conflict";
+    case 87: return "Read-only conflict";
+    case 100: return "Insufficient number of elements";
+    default: return "Undefined error";
+  }
+  // clang-format on
+}
+
+}  // namespace vx

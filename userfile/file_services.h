@@ -1,0 +1,59 @@
+// File and directory services with one process-wide error number. Every
+// service sets FileErrorNumber to 0 on entry and to a number on failure;
+// callers test it right after the call. Names are DOS paths ("C:\BBS\USERS",
+// "USERS", "\DATA\USERS") resolved through the drive map; the process's own
+// working directory never changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// 0 = none. The numbers and their texts are those of ErrorText.
+extern int FileErrorNumber;
+
+enum class FileAccess { ReadWrite, Read };
+
+// Opens an existing file; -1 on failure. Handles 0 to 4 are never given out.
+int FileOpen(std::string_view name, FileAccess access = FileAccess::ReadWrite);
+// Creates the file empty (replacing one that exists) and closes it.
+void FileCreate(std::string_view name);
+// Handles 0 to 4 are refused with 52.
+void FileClose(int handle);
+// Fills the whole buffer from the current position (62 when short).
+void FileRead(int handle, std::string& buffer);
+// Reads length bytes at offset (n - 1) * length into buffer; n counts from 1.
+void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length);
+// Writes all bytes at the current position (61 when fewer were written).
+void FileWrite(int handle, std::string_view data);
+// Absolute, 0-based; handle 0 is refused with 52.
+void FileSeek(int handle, std::int64_t offset);
+// The length; the position is unchanged; -1 on failure.
+std::int64_t FileSize(int handle);
+// True at the end of the file (the next read would get nothing).
+bool FileAtEnd(int handle);
+// The bytes before the next CR; the byte after the CR is skipped; a final
+// Ctrl-Z is dropped; a last line without CR comes back whole; 62 at end of
+// file; 83 when a full buffer holds no CR (the rest comes with the next call).
+std::string FileReadLine(int handle, int bufferSize);
+// True when a file matches spec (wildcards * and ? in the last component,
+// DOS rules; hidden and read-only files count, directories do not).
+bool FileExists(std::string_view spec);
+// Deletes a file.
+void FileDelete(std::string_view name);
+// Changes the current directory of the path's drive (the current drive
+// when none is named).
+void DirChange(std::string_view path);
+// "\" plus the current directory of the drive, without the drive letter;
+// drive "" = the current drive; "" on failure.
+std::string DirCurrent(std::string_view drive);
+// The code of the current drive's letter (65 = "A").
+int DriveCurrent();
+// True when the drive is mapped and its directory exists; false for "".
+bool DriveValid(std::string_view letter);
+// The message text of an error number.
+std::string ErrorText(int number);
+
+}  // namespace vx

@@ -1,0 +1,48 @@
+#include "userfile/user_file_reader.h"
+
+#include <cstring>
+
+#include "shell/title.h"
+#include "ui/message_box.h"
+#include "ui/sound.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+
+namespace vx {
+
+std::int64_t RecordCount(std::int64_t size) {
+  if (size <= 0) return 0;
+  const std::int64_t whole = size / kRecordLength, rest = size % kRecordLength;
+  if (rest < kRecordLength / 2) return whole;
+  if (rest > kRecordLength / 2) return whole + 1;
+  return (whole % 2 == 0) ? whole : whole + 1;
+}
+
+int OpenUserFile(const std::string& spec, const ColourScheme& scheme) {
+  const int handle = FileOpen(spec, FileAccess::Read);
+  if (FileErrorNumber != 0) FileErrorStop(scheme);
+  return handle;
+}
+
+std::int64_t UserFileRecordCount(int handle, const ColourScheme& scheme) {
+  const std::int64_t size = FileSize(handle);
+  if (FileErrorNumber != 0) FileErrorStop(scheme);
+  return RecordCount(size);
+}
+
+void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const ColourScheme& scheme) {
+  std::string buffer(kRecordLength, '\0');
+  FileReadRecord(handle, buffer, n, kRecordLength);
+  if (FileErrorNumber != 0) FileErrorStop(scheme);
+  std::memcpy(record.bytes.data(), buffer.data(), kRecordLength);
+}
+
+void FileErrorStop(const ColourScheme& scheme) {
+  const int error = FileErrorNumber;
+  PlaySignal(6);
+  MessageBox(ErrorText(error), 20, scheme);
+  WaitTicks(30);
+  FatalExit(scheme);
+}
+
+}  // namespace vx

@@ -1,0 +1,38 @@
+// The one way every tool reads the user file: open it, count its records
+// from its length, read them by record number, and end the whole program
+// through FileErrorStop when the file cannot be opened or read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/colour_scheme.h"
+#include "userfile/user_record.h"
+
+namespace vx {
+
+inline constexpr int kRecordLength = 128;
+
+// Records in a file of `size` bytes: size / 128 rounded to the nearest
+// whole number, an exact half to the even neighbour, so a trailing partial
+// record of more than 64 bytes counts (and then reads short). There is no
+// 16-bit limit: files of millions of records are counted in full.
+std::int64_t RecordCount(std::int64_t size);
+
+// Opens the user file for reading and returns its handle; on failure runs
+// FileErrorStop. The user file is only ever read, so it is opened without
+// write access and a read-only user file is fine.
+int OpenUserFile(const std::string& spec, const ColourScheme& scheme);
+
+// RecordCount of the open user file (FileErrorStop when its size cannot
+// be had).
+std::int64_t UserFileRecordCount(int handle, const ColourScheme& scheme);
+
+// Reads record n (from 1) into `record`; FileErrorStop on failure.
+void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const ColourScheme& scheme);
+
+// Signal 6, the error text of FileErrorNumber in a box of width 20 at the
+// cursor row, 30 ticks, FatalExit. Does not return.
+[[noreturn]] void FileErrorStop(const ColourScheme& scheme);
+
+}  // namespace vx
