@@ -1,18 +1,24 @@
 #include "shell/hot_keys.h"
 
+#include "listings/output_options.h"
+#include "shell/program_state.h"
 #include "ui/hot_key_trap.h"
 
 namespace vx {
 
 void ArmHotKeys() {
-  // F1 shows the help picture and F10 the help text; F3, F4 and F5 toggle
-  // the name order, the sort and its direction. The handlers arrive with
-  // the help aids and the output options; until then each press is taken
-  // out of the key stream and does nothing.
-  for (HotKey key : {HotKey::F1, HotKey::F3, HotKey::F4, HotKey::F5, HotKey::F10}) {
-    SetHotKeyHandler(key, [] {});
+  // F3, F4 and F5 toggle the name order, the sort and its direction; each
+  // handler only runs its action and returns.
+  SetHotKeyHandler(HotKey::F3, [] { ToggleNameOrder(); });
+  SetHotKeyHandler(HotKey::F4, [] { ToggleSort(); });
+  SetHotKeyHandler(HotKey::F5, [] { ToggleDirection(Program().Scheme); });
+  // F1 shows the help picture and F10 the help text. Their handlers arrive
+  // with the help aids; until then each press is taken out of the key
+  // stream and does nothing.
+  SetHotKeyHandler(HotKey::F1, [] {});
+  SetHotKeyHandler(HotKey::F10, [] {});
+  for (HotKey key : {HotKey::F1, HotKey::F3, HotKey::F4, HotKey::F5, HotKey::F10})
     SwitchHotKey(key, true);
-  }
 }
 
 }  // namespace vx

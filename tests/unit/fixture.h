@@ -28,7 +28,7 @@ class ProgramTest : public ::testing::Test {
     ResetHotKeys();
     ResetMessageBox();
     ResetProgramState();
-    OutputOptions() = {};
+    ResetOutputOptions();
     clock.Set(0);
     speaker.Clear();
     InstallPlatform({&terminal, &clock, &speaker});
