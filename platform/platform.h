@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/printer.h"
 #include "platform/speaker.h"
 #include "platform/terminal.h"
 
@@ -12,6 +13,7 @@ struct Platform {
   Terminal* terminal = nullptr;
   Clock* clock = nullptr;
   Speaker* speaker = nullptr;
+  Printer* printer = nullptr;
 };
 
 void InstallPlatform(const Platform& platform);

@@ -7,8 +7,12 @@ packages=(
   g++ cmake ninja-build pkg-config       # the build
   libncurses-dev                         # the terminal
   libgtest-dev libgmock-dev              # unit tests
+  libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
   libvterm-dev                           # end-to-end tests in a terminal emulator
   tmux                                   # trying screens by hand, idle measurement
+  libcups2-dev                           # the printer: print jobs on CUPS
+  cups                                   # the printer test: a private CUPS scheduler
+  clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds vx and runs every test: once in a normal
-# build, once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, once more with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then runs every fuzz target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,3 +15,6 @@ echo "== sanitizer build and test (address, undefined) =="
 bash scripts/build.sh build-sanitize -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== fuzz targets (libFuzzer, 30 s each) =="
+bash fuzz/run.sh 30

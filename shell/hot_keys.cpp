@@ -1,6 +1,7 @@
 #include "shell/hot_keys.h"
 
 #include "listings/output_options.h"
+#include "shell/help_aids.h"
 #include "shell/program_state.h"
 #include "ui/hot_key_trap.h"
 
@@ -12,11 +13,9 @@ void ArmHotKeys() {
   SetHotKeyHandler(HotKey::F3, [] { ToggleNameOrder(); });
   SetHotKeyHandler(HotKey::F4, [] { ToggleSort(); });
   SetHotKeyHandler(HotKey::F5, [] { ToggleDirection(Program().Scheme); });
-  // F1 shows the help picture and F10 the help text. Their handlers arrive
-  // with the help aids; until then each press is taken out of the key
-  // stream and does nothing.
-  SetHotKeyHandler(HotKey::F1, [] {});
-  SetHotKeyHandler(HotKey::F10, [] {});
+  // F1 shows the help picture and F10 the help text.
+  SetHotKeyHandler(HotKey::F1, [] { ShowHelpScreen(); });
+  SetHotKeyHandler(HotKey::F10, [] { ShowHelpText(); });
   for (HotKey key : {HotKey::F1, HotKey::F3, HotKey::F4, HotKey::F5, HotKey::F10})
     SwitchHotKey(key, true);
 }

@@ -9,6 +9,7 @@
 #include "platform/drive_map.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
+#include "platform/printer_adapters.h"
 #include "platform/program_end.h"
 #include "platform/sound_backends.h"
 #include "platform/tick_clock.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   }
   vx::TickClock clock;
   std::unique_ptr<vx::Speaker> speaker = vx::ChooseSpeaker(std::getenv("VX_SOUND"), *terminal);
-  vx::InstallPlatform({terminal.get(), &clock, speaker.get()});
+  std::unique_ptr<vx::Printer> printer = vx::ChoosePrinter(std::getenv("VX_PRINTER"));
+  vx::InstallPlatform({terminal.get(), &clock, speaker.get(), printer.get()});
 
   int code = 0;
   std::string failure;
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
   // Said after the screen is given back, where the operator can read it.
   for (const std::string& entry : drives.ignoredEntries)
     std::fprintf(stderr, "vx: VX_DRIVES: ignored \"%s\"\n", entry.c_str());
+  if (!vx::PrinterSettingUsable(std::getenv("VX_PRINTER")))
+    std::fprintf(stderr,
+                 "vx: VX_PRINTER \"%s\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)\n",
+                 std::getenv("VX_PRINTER"));
   if (drives.usedDefault) std::fprintf(stderr, "vx: VX_DRIVES names no usable drive; C=/ was used\n");
   return code;
 }

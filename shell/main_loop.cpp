@@ -1,9 +1,14 @@
 #include "shell/main_loop.h"
 
+#include "config/erase_config.h"
 #include "listings/output_options.h"
+#include "listings/printed_report.h"
+#include "listings/user_list_screen.h"
 #include "shell/program_state.h"
 #include "shell/start_up.h"
 #include "shell/title.h"
+#include "tools/delimited_export.h"
+#include "tools/find_user.h"
 #include "ui/bar_menu.h"
 #include "ui/screen.h"
 
@@ -22,22 +27,26 @@ std::vector<std::string> MainMenuItems() {
 void DispatchChoice(int choice) {
   ProgramState& program = Program();
   switch (choice) {
-    case 1:
-      // FindUser: finding and viewing one user comes with the detail form.
+    case 1: {
+      std::string result;
+      FindUser(program.UserFileSpec, program.RecordBuffer, result, program.Scheme);
       break;
-    case 2:
-      // DisplayUserList: the on-screen listing comes with the listings.
+    }
+    case 2: {
+      std::string result;
+      DisplayUserList(program.UserFileSpec, result, program.RecordBuffer, program.Scheme);
       break;
+    }
     case 3:
-      // PrintAllUsers: the printed report comes with the printer adapter.
+      PrintAllUsers(program.RecordBuffer, program.Scheme);
       break;
     case 4:
-      // EraseConfig: erasing the configuration comes with the setup
-      // dialog; once VX.CFG is deleted, control passes through the
-      // configuration check again (CheckConfiguration) before the menu.
+      // Once VX.CFG is deleted, the configuration check runs again and,
+      // finding no file, the setup dialog before the menu comes back.
+      if (EraseConfig(program.Scheme)) CheckConfiguration();
       break;
     case 5:
-      // ExportDelimited: the delimited export comes with the listings.
+      ExportDelimited(program.UserFileSpec, program.RecordBuffer, program.Scheme);
       break;
     default:  // 0 (Esc) and 6 (QUIT)
       Farewell(program.Scheme);

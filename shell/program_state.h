@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/colour_scheme.h"
+#include "userfile/user_record.h"
 
 namespace vx {
 
@@ -17,6 +18,8 @@ struct ProgramState {
   // Drive, colon, directory and file name of the user file; empty until
   // the configuration is loaded or set up.
   std::string UserFileSpec;
+  // The one record buffer the tools read the user file into, lent to each.
+  UserRecord RecordBuffer;
 };
 
 ProgramState& Program();

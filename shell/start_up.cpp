@@ -1,6 +1,7 @@
 #include "shell/start_up.h"
 
 #include "config/config_file.h"
+#include "config/setup_dialog.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
 #include "shell/program_state.h"
@@ -88,9 +89,7 @@ void CheckConfiguration() {
     LoadConfig();
     return;
   }
-  // FirstRunSetup: the first-run setup dialog comes with the pick list;
-  // until then a missing VX.CFG leaves UserFileSpec empty and the program
-  // goes straight to the main loop.
+  FirstRunSetup();
 }
 
 void RunProgram(std::string_view commandTail) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "vterm_session.h"
@@ -26,6 +27,10 @@ class StartupE2eTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vx-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+    // A configuration, so that the program goes from the title to the menu
+    // (without one it runs the first-run setup). The user file it names
+    // need not exist until a tool opens it.
+    std::ofstream(dir_ + "/VX.CFG", std::ios::binary) << "C:\\USERS\r\n";
   }
   void TearDown() override {
     std::error_code ec;

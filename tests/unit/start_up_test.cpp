@@ -4,6 +4,7 @@
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
 #include "shell/start_up.h"
+#include "temp_drive.h"
 
 namespace vx::test {
 namespace {
@@ -39,7 +40,18 @@ TEST(ColourAdapters, ExactlyTheSevenColourCodes) {
   }
 }
 
-class StartUpTest : public ProgramTest {};
+// Start-up in a directory that holds a configuration, so that the title
+// leads straight to the menu.
+class ConfiguredTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    drive.Write("VX.CFG", "D:\\USERS\r\n");
+  }
+  TempDrive drive;
+};
+
+class StartUpTest : public ConfiguredTest {};
 
 TEST_F(StartUpTest, AdapterAndCommandTailDecideColourModeSchemeAndTune) {
   struct Case {
@@ -79,10 +91,11 @@ TEST_F(StartUpTest, AdapterAndCommandTailDecideColourModeSchemeAndTune) {
     EXPECT_EQ(p.Scheme.HighlightColour, c.colour ? 31 : 15);
     EXPECT_EQ(HotKeyStateOf(HotKey::F1), HotKeyState::On);
     EXPECT_EQ(HotKeyStateOf(HotKey::F10), HotKeyState::On);
+    EXPECT_EQ(p.UserFileSpec, "D:\\USERS");  // VX.CFG loaded
   }
 }
 
-class MainLoopTest : public ProgramTest {
+class MainLoopTest : public ConfiguredTest {
  protected:
   int RunToEnd(const std::string& tail) {
     try {
@@ -105,18 +118,12 @@ TEST_F(MainLoopTest, EscOnTheMenuEndsThroughTheFarewellWithCodeZero) {
   EXPECT_TRUE(terminal.ScriptEmpty());
 }
 
-TEST_F(MainLoopTest, ToolsNotYetThereReturnToTheMenuAndQuitEnds) {
+TEST_F(MainLoopTest, AfterAToolTheMenuComesBackOnItsFirstEntryAndQuitEnds) {
   StartUp("x OFF");
   SetHotKeyHandler(HotKey::F1, [this] { rows.push_back(ScreenText(25, 1, 25)); });
-  std::vector<Key> keys;
-  for (int i = 0; i < 5; ++i) {
-    for (int k = 0; k < i; ++k) keys.push_back(ExtendedKey(scan::Right));
-    keys.push_back(CharKey(13));  // choices 1..5, each from entry 1
-    keys.push_back(ExtendedKey(scan::F1));
-  }
-  keys.push_back(ExtendedKey(scan::End));
-  keys.push_back(CharKey(13));  // QUIT
-  TypeInTurn(keys);
+  // Find/View One User with an empty name ends the tool at once, twice.
+  TypeInTurn({CharKey(13), CharKey(13), ExtendedKey(scan::F1), CharKey(13), CharKey(27),
+              ExtendedKey(scan::F1), ExtendedKey(scan::End), CharKey(13)});
   int code = -1;
   try {
     MainLoop();
@@ -125,8 +132,7 @@ TEST_F(MainLoopTest, ToolsNotYetThereReturnToTheMenuAndQuitEnds) {
   }
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(terminal.ScriptEmpty());
-  // After every tool the menu is back, starting on entry 1.
-  EXPECT_EQ(rows, std::vector<std::string>(5, "   Find/View One User    "));
+  EXPECT_EQ(rows, std::vector<std::string>(2, "   Find/View One User    "));
   EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
   EXPECT_EQ(OutputOptions().SortOption, "OFF");
   EXPECT_EQ(OutputOptions().DirectionOption, "OFF");

@@ -1,0 +1,228 @@
+#include "config/setup_dialog.h"
+
+#include <vector>
+
+#include "config/config_file.h"
+#include "shell/program_state.h"
+#include "shell/title.h"
+#include "ui/field_editor.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/pick_list.h"
+#include "ui/screen.h"
+#include "ui/sound.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+
+namespace vx {
+
+const std::string kSetupFirstScreenText =
+    "The configuration file required for this program was not found! Please make the "
+    "appropraite choices as they are requested........" +
+    std::string(21, ' ') + "(Esc Key to Quit - Any other key to Continue)";
+const std::string kSetupDrivePrompt = "Please select the DRIVE where the USER file is located.";
+const std::string kSetupPathPrompt =
+    "Please enter the PATH to the USER file." + std::string(41, ' ');
+const std::string kSetupNamePrompt =
+    "Please enter the NAME of your USER file." + std::string(40, ' ');
+const std::string kSetupApprovalText =
+    "From now on, this is WHERE I am going to look and WHAT I am going to look for...  Does it "
+    "meet with your Approval?          ([ENTER] to Accept or [ESC] to Reject.)";
+const std::string kSetupSavingText =
+    "Saving the Information you entered into the new Configuration File for future "
+    "reference........" +
+    std::string(69, ' ');
+
+std::string BadDriveText(char drive) {
+  return std::string("What are you, some kinda TWIT, you don't have a Drive \"") + drive + "\"!";
+}
+
+std::string BadPathText(std::string_view path) {
+  return "No Subdirectory " + std::string(path) + " found!";
+}
+
+std::string BadNameText(std::string_view path) {
+  return "   No USER file by that name in " + std::string(path) + " Subdirectory!";
+}
+
+namespace {
+
+constexpr int kEnter = 13, kEsc = 27;
+constexpr int kRed = 79;  // white on red, the warning colour
+
+std::string Upper(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return text;
+}
+
+void CloseBox() { MessageBox("", 0, Program().Scheme); }
+
+// The warning colour over a box, in colour mode only.
+void PaintRed(int top, int left, int bottom, int right) {
+  if (Program().ColourMode) PaintRegion(top, left, bottom, right, kRed);
+}
+
+// Runs the field editor on the cursor row until Enter or Esc ends it;
+// returns 13 or 27.
+int EditField(std::string& text, int left, int right) {
+  int exitCode = 0;
+  do {
+    FieldEditor(text, left, right, exitCode);
+  } while (exitCode != kEnter && exitCode != kEsc);
+  return exitCode;
+}
+
+// The first screen; Esc ends the program here.
+void FirstScreen() {
+  const ColourScheme& scheme = Program().Scheme;
+  SetCursor(18, 1);
+  MessageBox(kSetupFirstScreenText, 50, scheme);
+  PaintRed(18, 13, 23, 66);
+  const Key key = WaitKey();
+  if (key.size() == 1 && key[0] == kEsc) Farewell(scheme);
+  CloseBox();
+}
+
+// The path question with its check on the chosen drive. False on Esc.
+// The drive's current directory is put back after the check, so that
+// nothing outside the dialog sees a change.
+bool AskPath(char drive, std::string& path) {
+  const ColourScheme& scheme = Program().Scheme;
+  const std::string driveText(1, drive);
+  for (;;) {
+    path = std::string(37, ' ');
+    SetCursor(5, 1);
+    MessageBox(kSetupPathPrompt, 40, scheme);
+    SetCursor(7, std::nullopt);
+    if (EditField(path, 20, 59) == kEsc) {
+      CloseBox();
+      return false;
+    }
+    path = path.empty() ? "\\" : "\\" + Upper(path);
+
+    const std::string remembered = DirCurrent(driveText);
+    DirChange(driveText + ":" + path);
+    if (FileErrorNumber != 0) {
+      PlaySignal(6);
+      CloseBox();
+      SetCursor(12, 1);
+      MessageBox(BadPathText(path), 40, scheme);
+      PaintRed(12, 18, CursorRow(), 61);  // the cursor is on the bottom frame
+      WaitTicks(100);
+      DirChange(driveText + ":" + remembered);
+      CloseBox();
+      continue;
+    }
+    CloseBox();
+    DirChange(driveText + ":" + remembered);
+    return true;
+  }
+}
+
+// The name question; the name must be a file in the directory. False on
+// Esc.
+bool AskName(char drive, const std::string& path, std::string& name) {
+  const ColourScheme& scheme = Program().Scheme;
+  for (;;) {
+    name = std::string(12, ' ');
+    SetCursor(10, 1);
+    MessageBox(kSetupNamePrompt, 40, scheme);
+    SetCursor(12, std::nullopt);
+    if (EditField(name, 33, 44) == kEsc) {
+      CloseBox();
+      return false;
+    }
+    if (name.empty()) name = "USERS";
+    name = (path == "\\" ? "" : "\\") + Upper(name);
+
+    const std::string spec = std::string(1, drive) + ":" + path + name;
+    if (!FileExists(spec)) {
+      SetCursor(15, 1);
+      CloseBox();
+      PlaySignal(6);
+      MessageBox(BadNameText(path), 30, scheme);
+      PaintRed(15, 23, 18, 56);  // fixed, whatever the number of lines
+      WaitTicks(100);
+      CloseBox();
+      continue;
+    }
+    CloseBox();
+    return true;
+  }
+}
+
+// The approval of the whole specification; true on Enter. Keys typed
+// before the boxes appeared are dropped, and only Enter and Esc count.
+bool Approve(char drive, const std::string& path, const std::string& name) {
+  const ColourScheme& scheme = Program().Scheme;
+  SetCursor(4, 1);
+  MessageBox(kSetupApprovalText, 40, scheme);
+  SetCursor(13, 20);
+  const std::string driveText(1, drive);
+  MessageBox(" " + driveText + ":" + path + name + " ",
+             static_cast<int>(driveText.size() + path.size() + name.size()) + 4, scheme);
+  FlushKeys();
+  for (;;) {
+    // An extended key's first character is code 0, which is neither.
+    const Key key = PollKey();
+    if (key[0] == kEnter) return true;
+    if (key[0] == kEsc) return false;
+  }
+}
+
+}  // namespace
+
+char ChooseDrive() {
+  const ColourScheme& scheme = Program().Scheme;
+  std::vector<std::string> driveList(1);  // entry 0 is not an entry
+  for (char letter = 'A'; letter <= 'Z'; ++letter) driveList.push_back(std::string(1, letter) + ":");
+  for (;;) {
+    SetCursor(1, 1);
+    MessageBox(kSetupDrivePrompt, 20, scheme);
+    SetCursor(7, 37);
+    int choice = DriveCurrent() - 64;
+    int maxLen = 2, boxBottom = 16;
+    std::string exitKey;
+    PickList(driveList, choice, maxLen, boxBottom, exitKey, scheme);
+    const char drive = static_cast<char>(64 + choice);  // Enter and Esc alike
+    CloseBox();
+    if (DriveValid(std::string(1, drive))) return drive;
+
+    PlaySignal(6);
+    SetCursor(8, 13);
+    MessageBox(BadDriveText(drive), 35, scheme);
+    PaintRed(8, 21, 11, 59);
+    WaitTicks(50);
+    CloseBox();
+    SetCursor(7, 37);
+  }
+}
+
+void FirstRunSetup() {
+  const ColourScheme& scheme = Program().Scheme;
+  DrawBackdrop();
+  PlaySignal(6);
+  for (;;) {  // every Esc after the first screen comes back here
+    FirstScreen();
+    const char drive = ChooseDrive();
+    std::string path, name;
+    if (!AskPath(drive, path)) continue;
+    if (!AskName(drive, path, name)) continue;
+    if (!Approve(drive, path, name)) {
+      DrawBackdrop();  // both boxes vanish with it
+      continue;
+    }
+    SetCursor(18, 20);
+    CloseBox();  // the specification box; the approval box stays
+    MessageBox(kSetupSavingText, 50, scheme);
+    WaitTicks(30);
+    CloseBox();
+    SaveConfig(std::string(1, drive), path, name);
+    WaitTicks(30);
+    DrawBackdrop();
+    return;
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,252 @@
+#include "listings/printed_report.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "config/config_file.h"
+#include "listings/output_options.h"
+#include "listings/user_ordering.h"
+#include "shell/program_state.h"
+#include "shell/title.h"
+#include "ui/hot_key_trap.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/printer.h"
+#include "ui/screen.h"
+#include "ui/sound.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx {
+
+const std::string PrinterNotReadyText =
+    std::string("The printer is NOT ready!  Correct the problem then  ") + std::string(6, '\xff') +
+    "Press Any key" + std::string(6, '\xff') + "  (ESC to Cancel and Return)";
+
+namespace {
+
+constexpr char kHeading[] =
+    "  User Name                    City/State               Level   Last Call";
+constexpr int kFullPage = 60;        // the line counter of a full page
+constexpr int kAfterHeading = 3;     // the counter once the heading is out
+constexpr int kBlankLineWidth = 80;  // the lines that fill the last page
+constexpr std::size_t kLevelWidth = 5;
+constexpr std::size_t kLastCallShown = 8;
+constexpr int kFooterIndent = 34;
+// A full page ends with this many empty lines before its footer.
+constexpr int kNaturalEmptyLines = 2;
+constexpr int kSortedEmptyLines = 1;
+
+constexpr int kNotReadyWidth = 26;
+constexpr int kFailureWidth = 20;
+
+// One report job on the printer: begun before the first byte, ended after
+// the last, and given up if the report stops on the way (a printer
+// failure, or the program ending on a file error).
+class ReportJob {
+ public:
+  ReportJob() = default;
+  ~ReportJob() { Abort(); }
+  ReportJob(const ReportJob&) = delete;
+  ReportJob& operator=(const ReportJob&) = delete;
+
+  bool Begin() {
+    open_ = PrinterBeginReport();
+    return open_;
+  }
+  bool End() {
+    if (!open_) return false;
+    open_ = false;
+    return PrinterEndReport();
+  }
+  void Abort() {
+    if (open_) PrinterAbortReport();
+    open_ = false;
+  }
+
+ private:
+  bool open_ = false;
+};
+
+// The report's lines and the line counter that pages them. After the
+// printer fails, nothing more is sent and Failed() stays true.
+class ReportWriter {
+ public:
+  explicit ReportWriter(int emptyLinesOfFullPage) : emptyLines_(emptyLinesOfFullPage) {}
+
+  bool Failed() const { return failed_; }
+
+  void Heading() {
+    Line(kHeading);
+    Line("");
+    counter_ = kAfterHeading;
+  }
+
+  void UserLine(const UserRecord& record) {
+    std::string level = std::to_string(SecurityLevel(record));
+    if (level.size() < kLevelWidth) level.insert(0, kLevelWidth - level.size(), ' ');
+    Line(UserName(record) + CityState(record) + level + "    " +
+         LastCall(record).substr(0, kLastCallShown));
+    ++counter_;
+  }
+
+  // After each record or position: a full page gets its end, and the last
+  // page is filled with blank lines so that its footer falls on line 60.
+  void PageStep(bool last) {
+    if (counter_ == kFullPage) {
+      for (int i = 0; i < emptyLines_; ++i) Line("");
+      Footer();
+      counter_ = 1;
+      ++page_;
+      if (!last) Heading();
+    } else if (last) {
+      for (; counter_ < kFullPage; ++counter_) Line(std::string(kBlankLineWidth, ' '));
+      Footer();
+    }
+  }
+
+ private:
+  void Footer() {
+    Line(std::string(kFooterIndent, ' ') + "Page " + " " + std::to_string(page_) + " ");
+    Line("\f");
+  }
+
+  void Line(std::string_view text) {
+    if (failed_) return;
+    std::string out(text);
+    out += "\r\n";
+    if (!PrinterWrite(out)) failed_ = true;
+  }
+
+  int emptyLines_;
+  int counter_ = 1;
+  int page_ = 1;
+  bool failed_ = false;
+};
+
+// The user-file specification from VX.CFG, read again for the report.
+std::string ConfiguredSpec(const ColourScheme& scheme) {
+  std::string spec;
+  if (!ReadConfigSpec(spec)) FileErrorStop(scheme);
+  return spec;
+}
+
+// The printer failed while the report was starting, printing or ending:
+// the warning with the printer's error text, one key, and back to the
+// caller, which returns to the menu. The program goes on.
+void ReportPrinterFailure(const ColourScheme& scheme) {
+  const int error = PrinterErrorNumber();
+  FileErrorNumber = error;
+  const std::string text = ErrorText(error);
+  const int lines = static_cast<int>(SplitMessageLines(text, kFailureWidth).size());
+  SetCursor(10, 10);
+  PlaySignal(6);
+  MessageBox(text, kFailureWidth, scheme);
+  if (Program().ColourMode)
+    PaintRegion(10, MessageBoxLeft(kFailureWidth), 10 + lines + 1, MessageBoxRight(kFailureWidth),
+                79);
+  WaitKey();
+  MessageBox("", 0, scheme);
+  SetCursor(1, 1);
+}
+
+}  // namespace
+
+void PrintAllUsers(UserRecord& record, const ColourScheme& scheme) {
+  bool boxUp = false;
+  while (!PrinterReady(1)) {
+    if (!boxUp) {
+      SetCursor(10, 10);
+      MessageBox(PrinterNotReadyText, kNotReadyWidth, scheme);
+      if (Program().ColourMode) PaintRegion(10, 25, 15, 54, 79);
+      boxUp = true;
+    }
+    PlaySignal(6);
+    if (WaitKey() == CharKey(27)) {
+      ClearScreen();
+      DrawBackdrop();
+      return;
+    }
+  }
+  if (boxUp) MessageBox("", 0, scheme);
+  PrintUserList(kConfigFileName, record, scheme);
+}
+
+void PrintUserList(const std::string& configName, UserRecord& record, const ColourScheme& scheme) {
+  NormaliseOptions();
+  if (OutputOptions().SortOption == "ON") {
+    PrintSortedUserList(configName, scheme);
+    return;
+  }
+  std::string result;
+  ConfirmOutput(result, "", scheme);
+  if (result == "YES") return;
+
+  // VX.CFG is the program's only configuration file, and ReadConfigSpec
+  // reads it.
+  const std::string spec = ConfiguredSpec(scheme);
+  const int handle = OpenUserFile(spec, scheme);
+  const std::int64_t count = UserFileRecordCount(handle, scheme);
+
+  ReportJob job;
+  ReportWriter report(kNaturalEmptyLines);
+  const bool begun = job.Begin();
+  if (begun) {
+    report.Heading();
+    for (std::int64_t r = 1; r <= count && !report.Failed(); ++r) {
+      StepBoundary();
+      // NameOrderOption is read for every record: F3 pressed meanwhile
+      // applies from the next record on.
+      ReadUserRecord(handle, r, record, scheme);
+      ApplyNameOrder(record);
+      if (IsListable(record)) report.UserLine(record);
+      report.PageStep(r == count);
+    }
+  }
+  FileClose(handle);
+  if (!begun || report.Failed() || !job.End()) {
+    job.Abort();
+    ReportPrinterFailure(scheme);
+  }
+}
+
+void PrintSortedUserList(const std::string&, const ColourScheme& scheme) {
+  std::string result;
+  ConfirmOutput(result, "", scheme);
+  if (result == "YES") {
+    SwitchOptionKeys(true);
+    return;
+  }
+  SetCursor(1, 1);
+
+  const std::string spec = ConfiguredSpec(scheme);
+  const int handle = OpenUserFile(spec, scheme);
+  const std::int64_t count = UserFileRecordCount(handle, scheme);
+  const SortedUsers sorted = LoadSortedUsers(handle, count, scheme);
+  StatusLine(spec);
+
+  ReportJob job;
+  ReportWriter report(kSortedEmptyLines);
+  const bool begun = job.Begin();
+  if (begun) {
+    report.Heading();
+    const std::size_t positions = sorted.index.size();
+    for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
+      StepBoundary();
+      const UserRecord& user = sorted.table[static_cast<std::size_t>(sorted.index[p])];
+      if (IsListable(user)) report.UserLine(user);
+      report.PageStep(p + 1 == positions);
+    }
+  }
+  FileClose(handle);
+  SetCursor(1, 1);
+  SwitchOptionKeys(true);
+  if (!begun || report.Failed() || !job.End()) {
+    job.Abort();
+    ReportPrinterFailure(scheme);
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,208 @@
+#include "listings/user_list_screen.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "listings/output_options.h"
+#include "listings/user_ordering.h"
+#include "platform/key.h"
+#include "shell/program_state.h"
+#include "shell/title.h"
+#include "ui/hot_key_trap.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/sound.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx {
+
+namespace {
+
+// The list area inside the frame; row 23 is where a full page stops.
+constexpr int kListTop = 3, kListBottom = 22;
+constexpr int kPageFull = kListBottom + 1;
+constexpr int kListLeft = 3, kListRight = 78;
+constexpr int kFooterRow = 24, kFooterLeft = 34, kFooterRight = 42;
+
+constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
+
+// What tells the two variants apart on screen and at the keys.
+struct ListVariant {
+  int levelWidth;     // 5 columns in natural order, 6 in name order
+  bool directionKey;  // the sorted listing also switches F5 off
+};
+constexpr ListVariant kNaturalList{5, false};
+constexpr ListVariant kSortedList{6, true};
+
+// The next free list row and the page being filled.
+struct ListPosition {
+  int row = kListTop;
+  int page = 1;
+};
+
+void SwitchListKeys(const ListVariant& variant, bool on) {
+  SwitchHotKey(HotKey::F3, on);
+  SwitchHotKey(HotKey::F4, on);
+  if (variant.directionKey) SwitchHotKey(HotKey::F5, on);
+}
+
+// " Page " and the number between blanks, always with the whole screen as
+// the text window. From page 10 on the last blank falls outside the paint.
+void WriteFooter(int page) {
+  SetTextWindow();
+  SetCursor(kFooterRow, kFooterLeft);
+  PrintText(" Page  " + std::to_string(page) + " ", false);
+  if (Program().ColourMode) PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, 31);
+}
+
+void ClearListArea() { ClearRegion(kListTop, kListLeft, kListBottom, kListRight, 0); }
+
+// The row-1 heading: the three option indicators, then the four titles.
+void WriteHeading() {
+  const OutputOptionTexts& options = OutputOptions();
+  auto put = [](int column, std::string_view text) {
+    SetCursor(1, column);
+    PrintText(text, false);
+  };
+  put(4, std::string(1, options.NameOrderOption == "ON" ? kArrowLeft : kArrowRight));
+  put(16, options.SortOption == "ON" ? "S" : "N");
+  put(17, std::string(1, options.DirectionOption == "ON" ? kArrowUp : kArrowDown));
+  put(5, " User Name ");
+  put(34, " City/State ");
+  put(58, " Level ");
+  put(67, " Last Call ");
+  const int attr = Program().ColourMode ? 79 : 15;
+  PaintRegion(1, 5, 1, 15, attr);
+  PaintRegion(1, 34, 1, 45, attr);
+  PaintRegion(1, 58, 1, 64, attr);
+  PaintRegion(1, 67, 1, 77, attr);
+}
+
+void SetUpListScreen(const std::string& fileSpec) {
+  SetColours(15, 0);
+  DrawBackdrop();
+  DrawFrame(2, 2, 23, 79, 3, Program().ColourMode ? 10 : 112);
+  ClearListArea();
+  StatusLine(fileSpec);
+  WriteHeading();
+  WriteFooter(1);
+  SetTextWindow(kListTop, kListBottom);
+}
+
+// Decimal, blank-filled on the left to `width` columns.
+std::string RightAligned(std::int16_t value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width)
+    text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
+  return text;
+}
+
+// One user on the current row. The city/state starts at column 34 over
+// the end of the name, so only its first 29 characters stay visible.
+void WriteListLine(ListPosition& at, const UserRecord& record, const ListVariant& variant) {
+  SetCursor(at.row, 5);
+  PrintText(UserName(record), false);
+  SetCursor(at.row, 34);
+  PrintText(CityState(record), false);
+  PrintText(RightAligned(SecurityLevel(record), variant.levelWidth) + "      " +
+                LastCall(record).substr(0, 8),
+            false);
+  ++at.row;
+}
+
+// After each record: a full page waits for a key and starts the next
+// page; the end of the records shows the footer, signals and waits. True
+// when the operator pressed Esc.
+bool PageStep(ListPosition& at, bool last, const ListVariant& variant) {
+  if (at.row == kPageFull) {
+    WriteFooter(at.page);
+    if (WaitKey() == CharKey(27)) return true;
+    // From the first page turn on the options stay as the listing shows them.
+    SwitchListKeys(variant, false);
+    SetTextWindow(kListTop, kListBottom);
+    ClearListArea();
+    at.row = kListTop;
+    ++at.page;
+    return false;
+  }
+  if (last) {
+    WriteFooter(at.page);
+    PlaySignal(2);
+    return WaitKey() == CharKey(27);
+  }
+  return false;
+}
+
+void NormalEnd(int handle, const ListVariant& variant) {
+  FileClose(handle);
+  SetTextWindow();
+  DrawBackdrop();
+  SetCursor(1, 1);
+  SwitchListKeys(variant, true);
+}
+
+// The list stays on screen; the footer already reset the text window.
+void EscEnd(int handle, const ListVariant& variant) {
+  SwitchListKeys(variant, true);
+  FileClose(handle);
+}
+
+}  // namespace
+
+void DisplayUserList(const std::string& fileSpec, std::string& result, UserRecord& record,
+                     const ColourScheme& scheme) {
+  OutputOptionTexts& options = OutputOptions();
+  if (options.SortOption == "OFF") options.DirectionOption = "OFF";
+  result.clear();
+  ConfirmOutput(result, "", scheme);
+  if (result == "YES") {
+    result.clear();
+    return;
+  }
+  if (options.SortOption == "ON") {
+    DisplaySortedUserList(fileSpec, scheme);
+    return;
+  }
+
+  ListPosition at;
+  SetUpListScreen(fileSpec);
+  const int handle = OpenUserFile(fileSpec, scheme);
+  const std::int64_t count = UserFileRecordCount(handle, scheme);
+  for (std::int64_t n = 1; n <= count; ++n) {
+    if (n > 1) StepBoundary();
+    ReadUserRecord(handle, n, record, scheme);
+    // The name order is looked up for every record, so F3 acts from the
+    // next record on.
+    ApplyNameOrder(record);
+    if (IsListable(record)) WriteListLine(at, record, kNaturalList);
+    if (PageStep(at, n == count, kNaturalList)) {
+      EscEnd(handle, kNaturalList);
+      return;
+    }
+  }
+  NormalEnd(handle, kNaturalList);
+}
+
+void DisplaySortedUserList(const std::string& fileSpec, const ColourScheme& scheme) {
+  const int handle = OpenUserFile(fileSpec, scheme);
+  const std::int64_t count = UserFileRecordCount(handle, scheme);
+  const SortedUsers users = LoadSortedUsers(handle, count, scheme);
+
+  ListPosition at;
+  SetUpListScreen(fileSpec);
+  for (std::int64_t p = 0; p < count; ++p) {
+    if (p > 0) StepBoundary();
+    const UserRecord& record =
+        users.table[static_cast<std::size_t>(users.index[static_cast<std::size_t>(p)])];
+    if (IsListable(record)) WriteListLine(at, record, kSortedList);
+    if (PageStep(at, p == count - 1, kSortedList)) {
+      EscEnd(handle, kSortedList);
+      return;
+    }
+  }
+  NormalEnd(handle, kSortedList);
+}
+
+}  // namespace vx

@@ -1,0 +1,38 @@
+// The printer seam: where the printed report goes and whether it could go
+// there now. A report is one unit of output (one print job, one opening of
+// a device or file): BeginReport before its first byte, EndReport after its
+// last, AbortReport instead of EndReport when it is given up.
+//
+// Failures are the program's file error numbers: 27 out of paper, 25
+// device fault, 68 device unavailable, 71 not ready, 57 device I/O error,
+// or a disk error of the file it writes to; ErrorNumber gives the number of
+// the last failure and never 0 after one.
+#pragma once
+
+#include <string_view>
+
+namespace vx {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  // Asks the printer whether it could take a report now. Never blocks for
+  // long: an absent server or device answers not ready.
+  virtual bool Ready() = 0;
+
+  // Starts a report; false (ErrorNumber set) when it cannot be started.
+  virtual bool BeginReport() = 0;
+  // Sends bytes of the report unchanged; false when they could not all be
+  // sent. After a failure the report is over: only AbortReport is left.
+  virtual bool WriteBytes(std::string_view bytes) = 0;
+  // Ends the report so that it prints; false when that failed.
+  virtual bool EndReport() = 0;
+  // Gives up a report that was begun; nothing if none is.
+  virtual void AbortReport() = 0;
+
+  // The error number of the last failure; 0 before any.
+  virtual int ErrorNumber() const = 0;
+};
+
+}  // namespace vx

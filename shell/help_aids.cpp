@@ -1,0 +1,134 @@
+#include "shell/help_aids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "listings/output_options.h"
+#include "shell/program_state.h"
+#include "ui/file_viewer.h"
+#include "ui/hot_key_trap.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kHeaderBytes = 7;
+constexpr int kFieldAttribute = 32;  // black on green, as on the status line
+
+// The cursor as it was, shape and visibility included: the viewer hides it
+// and the interrupted code relies on finding it as it left it.
+void PutCursorBack(const CursorState& cursor) {
+  SetCursor(cursor.row, cursor.column, cursor.visible, cursor.start, cursor.stop);
+}
+
+std::string Glyph(bool on, unsigned char whenOn, unsigned char otherwise) {
+  return std::string{' ', static_cast<char>(on ? whenOn : otherwise), ' '};
+}
+
+}  // namespace
+
+void LoadHelpImage(std::vector<Cell>& image) {
+  image.assign(kHelpImageBytes / 2, Cell{0, 0});
+  const int handle = FileOpen(kHelpImageFileName, FileAccess::Read);
+  if (FileErrorNumber != 0) return;
+
+  std::string header(kHeaderBytes, '\0');
+  FileRead(handle, header);
+  int error = FileErrorNumber;
+  if (error == 0) {
+    const int length = static_cast<unsigned char>(header[5]) | static_cast<unsigned char>(header[6])
+                                                                   << 8;
+    const std::int64_t size = FileSize(handle);
+    error = FileErrorNumber;
+    // A length beyond the buffer is cut to it; a file that ends early
+    // leaves the rest of the buffer as it was, black.
+    const std::int64_t count = std::min<std::int64_t>(
+        {length, kHelpImageBytes, std::max<std::int64_t>(size - kHeaderBytes, 0)});
+    if (error == 0 && count > 0) {
+      std::string data(static_cast<std::size_t>(count), '\0');
+      FileRead(handle, data);
+      error = FileErrorNumber;
+      for (std::size_t i = 0; error == 0 && i < data.size(); ++i) {
+        Cell& cell = image[i / 2];
+        (i % 2 == 0 ? cell.ch : cell.attr) = static_cast<std::uint8_t>(data[i]);
+      }
+    }
+  }
+  FileClose(handle);
+  FileErrorNumber = error;  // the load's outcome; the close takes nothing from it
+}
+
+void ExplodeImage(int top, int left, int bottom, int right, const std::vector<Cell>& image,
+                  int offset) {
+  const int midRow = (bottom - top + 1) / 2 + top - 1;
+  const int midCol = (right - left + 1) / 2 + left - 1;
+  const float ratio = static_cast<float>(midCol - left + 1) / static_cast<float>(midRow - top + 1);
+  for (int r = midRow; r >= top; --r) {
+    // Rounded to the nearest, halves to the even neighbour.
+    const int c = static_cast<int>(std::nearbyint(static_cast<float>(r) * ratio));
+    ShowImageRegion(r, c, 2 * midRow - r, 2 * midCol - c, image, offset);
+    WaitTicks(1);
+  }
+  ShowImageRegion(top, left, bottom, right, image, offset);
+}
+
+void ShowHelpScreen() {
+  NormaliseOptions();
+  SwitchOptionKeys(false);
+  const CursorState cursor = Screen().cursor;
+  const RegionBuffer saved = SaveRegion(1, 1, kScreenRows, kScreenColumns);
+  std::vector<Cell> image;
+  LoadHelpImage(image);
+  if (FileErrorNumber != 0) FileErrorStop(Program().Scheme);
+
+  ExplodeImage(1, 1, kScreenRows, kScreenColumns, image, 0);
+  const OutputOptionTexts& options = OutputOptions();
+  SetCursor(23, 11);
+  PrintAtCursor(" " + Program().UserFileSpec + " ", kFieldAttribute);
+  SetCursor(23, 64);
+  PrintAtCursor(Glyph(options.NameOrderOption == "ON", 27, 26), kFieldAttribute);
+  SetCursor(23, 70);
+  PrintAtCursor(options.SortOption == "ON" ? " S " : " N ", kFieldAttribute);
+  SetCursor(23, 76);
+  PrintAtCursor(Glyph(options.DirectionOption == "ON", 24, 25), kFieldAttribute);
+
+  // A key typed while the picture opened is thrown away; the next one
+  // only ends the wait.
+  ReadKey();
+  PollKey();
+  FlushKeys();
+
+  RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);
+  PutCursorBack(cursor);
+  SwitchOptionKeys(true);
+}
+
+void ShowHelpText() {
+  const CursorState cursor = Screen().cursor;
+  SwitchOptionKeys(false);
+  const RegionBuffer saved = SaveRegion(1, 1, kScreenRows, kScreenColumns);
+
+  std::string hint = kHelpTextHint;
+  hint.resize(79, ' ');
+  SetCursor(25, 1);
+  PrintText(hint, false);
+
+  SetCursor(4, 4);
+  std::string name = kHelpTextFileName;
+  int width = 72, height = 15;
+  int colour = Program().ColourMode ? 111 : 112;
+  FileViewer(name, width, height, colour);
+
+  RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);
+  SwitchOptionKeys(true);
+  PutCursorBack(cursor);
+}
+
+}  // namespace vx

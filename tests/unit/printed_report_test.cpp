@@ -1,0 +1,457 @@
+#include "listings/printed_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "expected_report.h"
+#include "fixture.h"
+#include "platform/memory_printer.h"
+#include "platform/program_end.h"
+#include "shell/main_loop.h"
+#include "temp_drive.h"
+#include "ui/hot_key_trap.h"
+#include "ui/printer.h"
+#include "userfile/file_services.h"
+
+namespace vx::test {
+namespace {
+
+using namespace report;
+
+const User kUnlistable{"NOT LISTED", "NOWHERE", 0, "01-01-90 00:00"};
+
+class PrintedReportTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    InstallPlatform({&terminal, &clock, &speaker, &printer});
+    drive.Write("VX.CFG", "D:\\USERS\r\n");
+    Program().UserFileSpec = "D:\\USERS";
+  }
+
+  void WriteUsers(const std::vector<User>& users, const std::string& extra = "") {
+    std::string bytes;
+    for (const User& u : users) bytes += Record(u);
+    drive.Write("USERS", bytes + extra);
+  }
+
+  // The menu entry with the record buffer of the main loop; keys as given.
+  void PrintWithKeys(const std::vector<Key>& keys) {
+    TypeInTurn(keys);
+    PrintAllUsers(Program().RecordBuffer, Program().Scheme);
+  }
+
+  static bool ScreenHas(const std::string& text) {
+    for (int r = 1; r <= 25; ++r)
+      if (ScreenText(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  static int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+      ++n;
+    return n;
+  }
+
+  // Runs `body` and tells whether the program ended on the way.
+  template <typename F>
+  static bool EndsProgram(F body) {
+    try {
+      body();
+    } catch (const ProgramEnd&) {
+      return true;
+    }
+    return false;
+  }
+
+  TempDrive drive;
+  MemoryPrinter printer;
+  const Key kEnter = CharKey(13);
+  const Key kEsc = CharKey(27);
+};
+
+// ---- the page layouts ----
+
+TEST_F(PrintedReportTest, EmptyFilePrintsOnlyTheTwoHeadingLines) {
+  WriteUsers({});
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading());
+  EXPECT_EQ(printer.ReportsBegun(), 1);
+  EXPECT_EQ(printer.ReportsEnded(), 1);
+  EXPECT_EQ(printer.WritesOutsideReport(), 0);
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(pos));
+      break;
+    }
+    lines.push_back(bytes.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(PrintedReportTest, OneRecordFillsThePageSoTheFooterFallsOnLine60) {
+  const User u{"JOHN SMITH", "SPRINGFIELD, IL", 32767, "12-31-99 23:59"};
+  WriteUsers({u});
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLine(u) + BlankLines(56) + Footer(1));
+  const std::vector<std::string> lines = SplitLines(printer.Bytes());
+  ASSERT_EQ(lines.size(), 61u);
+  EXPECT_EQ(lines[59], std::string(34, ' ') + "Page  1 ");  // line 60
+  EXPECT_EQ(lines[60], "\x0c");
+  EXPECT_EQ(lines[0].size(), 73u);
+  EXPECT_EQ(lines[2].size(), 72u);
+  EXPECT_EQ(printer.ReportsEnded(), 1);
+}
+
+TEST_F(PrintedReportTest, UserLineHasEveryFieldInItsColumns) {
+  // A name filling all 31 bytes, a city of 24, the last call cut to 8.
+  const User u{"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", "123456789012345678901234", 5, "07-04-76 01:02"};
+  WriteUsers({u});
+  PrintWithKeys({kEnter});
+  const std::string line = printer.Bytes().substr(Heading().size(), 74);
+  EXPECT_EQ(line, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234123456789012345678901234    5    07-04-76\r\n");
+}
+
+TEST_F(PrintedReportTest, Natural57EndsWithTwoEmptyLinesAndNoSecondHeading) {
+  const std::vector<User> users = NumberedUsers(57);
+  WriteUsers(users);
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(2) + Footer(1));
+}
+
+TEST_F(PrintedReportTest, Natural58PutsTheLastUserOnAPaddedSecondPage) {
+  const std::vector<User> users = NumberedUsers(58);
+  WriteUsers(users);
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(2) + Footer(1) +
+                                 Heading() + UserLine(users[57]) + BlankLines(56) + Footer(2));
+  EXPECT_EQ(printer.ReportsBegun(), 1);  // one job for both pages
+  EXPECT_EQ(printer.ReportsEnded(), 1);
+}
+
+TEST_F(PrintedReportTest, NaturalLeavesOutUnlistableRecordsAndAppliesLastFirstPerRecord) {
+  const User john{"JOHN SMITH", "AKRON, OH", 10, "01-02-93 08:00"};
+  const User placeholder{"NEWUSER", "", 10, ""};
+  const User zeroLevel{"MARY JONES", "ERIE, PA", 0, "05-06-92 09:00"};
+  const User cher{"  CHER  ", "LA, CA", 20, "03-04-92 07:00"};
+  WriteUsers({john, placeholder, zeroLevel, cher});
+  OutputOptions().NameOrderOption = "ON";
+  PrintWithKeys({kEnter});
+  User johnShown = john, cherShown = cher;
+  johnShown.name = "SMITH, JOHN";
+  cherShown.name = "CHER";
+  EXPECT_EQ(printer.Bytes(),
+            Heading() + UserLine(johnShown) + UserLine(cherShown) + BlankLines(55) + Footer(1));
+}
+
+TEST_F(PrintedReportTest, TrailingUnlistableRecordsAfterAFullPageGiveAPageOfBlanks) {
+  const std::vector<User> users = NumberedUsers(57);
+  std::vector<User> file = users;
+  file.push_back(kUnlistable);
+  file.push_back(kUnlistable);
+  WriteUsers(file);
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(2) + Footer(1) +
+                                 Heading() + BlankLines(57) + Footer(2));
+}
+
+// The users stored last to first, so that only sorting puts them in order.
+std::vector<User> Reversed(std::vector<User> users) { return {users.rbegin(), users.rend()}; }
+
+TEST_F(PrintedReportTest, Sorted57EndsWithOneEmptyLine) {
+  const std::vector<User> users = NumberedUsers(57);
+  WriteUsers(Reversed(users));
+  OutputOptions().SortOption = "ON";
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(1) + Footer(1));
+}
+
+TEST_F(PrintedReportTest, Sorted58PutsTheFooterOnLine61OfTheFullPage) {
+  const std::vector<User> users = NumberedUsers(58);
+  WriteUsers(Reversed(users));
+  OutputOptions().SortOption = "ON";
+  SwitchOptionKeys(false);
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(1) + Footer(1) +
+                                 Heading() + UserLine(users[57]) + BlankLines(56) + Footer(2));
+  EXPECT_EQ(SplitLines(printer.Bytes())[60], std::string(34, ' ') + "Page  1 ");  // line 61
+  EXPECT_EQ(printer.ReportsEnded(), 1);
+  // F3, F4 and F5 are on again afterwards.
+  EXPECT_EQ(HotKeyStateOf(HotKey::F3), HotKeyState::On);
+  EXPECT_EQ(HotKeyStateOf(HotKey::F4), HotKeyState::On);
+  EXPECT_EQ(HotKeyStateOf(HotKey::F5), HotKeyState::On);
+}
+
+TEST_F(PrintedReportTest, SortedTrailingUnlistableAfterAFullPageGiveAPageOfBlanks) {
+  const std::vector<User> users = NumberedUsers(57);
+  std::vector<User> file = Reversed(users);
+  User last = kUnlistable;
+  last.name = "ZZ NOT LISTED";  // sorts after every listable name
+  file.insert(file.begin(), last);
+  WriteUsers(file);
+  OutputOptions().SortOption = "ON";
+  PrintWithKeys({kEnter});
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(1) + Footer(1) +
+                                 Heading() + BlankLines(57) + Footer(2));
+}
+
+TEST_F(PrintedReportTest, SortedZToAWithLastFirstNamesAndTheStatusLineFromVxCfg) {
+  const User a{"ANN ZED", "X", 1, "01-01-91"}, b{"BOB YOUNG", "Y", 2, "02-02-92"},
+      c{"CAL XU", "Z", 3, "03-03-93"};
+  WriteUsers({b, c, a});
+  OutputOptions() = {"ON", "ON", "ON"};
+  Program().UserFileSpec = "C:\\ELSEWHERE";  // the sorted report reads VX.CFG itself
+  PrintWithKeys({kEnter});
+  User za = a, yb = b, xc = c;
+  za.name = "ZED, ANN";
+  yb.name = "YOUNG, BOB";
+  xc.name = "XU, CAL";
+  EXPECT_EQ(printer.Bytes(),
+            Heading() + UserLine(za) + UserLine(yb) + UserLine(xc) + BlankLines(54) + Footer(1));
+  EXPECT_EQ(ScreenText(25, 12, 8), "D:\\USERS");
+}
+
+// ---- the printer-ready loop and the confirmation ----
+
+class PrintedReportScreenTest : public PrintedReportTest {
+ protected:
+  void SetUp() override {
+    PrintedReportTest::SetUp();
+    // F1 in the script photographs the screen: its handler runs inside a
+    // wait, after the answering key is taken and before it is acted on.
+    SetHotKeyHandler(HotKey::F1, [this] { snaps.push_back({Screen(), speaker.Signals().size()}); });
+  }
+  // Keys that answer the next wait, due together far beyond what comes first.
+  void At(const std::vector<Key>& keys) {
+    due_ += 500;
+    for (const Key& k : keys) terminal.Type(k, due_);
+  }
+  void Print() { PrintAllUsers(Program().RecordBuffer, Program().Scheme); }
+
+  static std::string TextOf(const ScreenImage& image, int row, int col, int len) {
+    std::string out;
+    for (int c = col; c < col + len; ++c) out += static_cast<char>(image.at(row, c).ch);
+    return out;
+  }
+
+  struct Snap {
+    ScreenImage screen;
+    std::size_t signals;
+  };
+  std::vector<Snap> snaps;
+  const Key kSnap = ExtendedKey(scan::F1);
+
+ private:
+  Tick due_ = 0;
+};
+
+const std::string k255(6, '\xff');
+
+TEST_F(PrintedReportScreenTest, NotReadyBoxSignalsAtEveryTryAndEscReturnsToTheBackdrop) {
+  WriteUsers(NumberedUsers(2));
+  FillScreen();
+  printer.SetReadyAfterScript(false);
+  At({CharKey('a')});
+  At({kSnap, kEsc});
+  Print();
+
+  EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));
+  EXPECT_EQ(printer.ReadyTests(), 2);
+  EXPECT_EQ(printer.ReportsBegun(), 0);
+  EXPECT_EQ(printer.Bytes(), "");
+  EXPECT_TRUE(terminal.ScriptEmpty());
+
+  // The box during the second try: rows 10 to 15, columns 25 to 54, red.
+  ASSERT_EQ(snaps.size(), 1u);
+  const ScreenImage& box = snaps[0].screen;
+  EXPECT_EQ(snaps[0].signals, 2u);
+  EXPECT_EQ(TextOf(box, 11, 27, 26), "The printer is NOT ready! ");
+  EXPECT_EQ(TextOf(box, 12, 27, 26), "Correct the problem then  ");
+  EXPECT_EQ(TextOf(box, 13, 27, 26), k255 + "Press Any key" + k255 + " ");
+  EXPECT_EQ(TextOf(box, 14, 27, 26), "(ESC to Cancel and Return)");
+  EXPECT_EQ(box.at(10, 25).ch, 201);
+  EXPECT_EQ(box.at(15, 54).ch, 188);
+  for (int r = 10; r <= 15; ++r)
+    for (int c = 25; c <= 54; ++c) EXPECT_EQ(box.at(r, c).attr, 79) << r << "," << c;
+
+  // After Esc: the backdrop everywhere.
+  for (int r = 1; r <= 25; ++r) {
+    EXPECT_EQ(ScreenText(r), std::string(80, '\xb0')) << r;
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(ScreenAttr(r, c), 7);
+  }
+}
+
+TEST_F(PrintedReportScreenTest, NotReadyBoxInMonochromeKeepsTheSchemeColours) {
+  WriteUsers({});
+  Program().ColourMode = false;
+  printer.SetReadyAfterScript(false);
+  At({kSnap, kEsc});
+  Print();
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(snaps[0].screen.at(10, 25).attr, Program().Scheme.FrameColour);
+  EXPECT_EQ(snaps[0].screen.at(11, 27).attr, Program().Scheme.TextColour);
+}
+
+TEST_F(PrintedReportScreenTest, ReadyAfterTwoNotReadyAnswersClosesTheBoxAndPrints) {
+  const std::vector<User> users = NumberedUsers(1);
+  WriteUsers(users);
+  FillScreen();
+  const ScreenImage before = Screen();
+  printer.ScriptReady({false, false});
+  At({CharKey('a')});
+  At({kSnap, CharKey('b')});
+  At({kSnap, kEnter});  // the confirmation
+  Print();
+
+  EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));
+  EXPECT_EQ(printer.ReadyTests(), 3);
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLine(users[0]) + BlankLines(56) + Footer(1));
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(TextOf(snaps[0].screen, 13, 33, 13), "Press Any key");
+  // The confirmation comes after the printer turned ready.
+  EXPECT_EQ(TextOf(snaps[1].screen, 11, 20, 37), "Output will be FIRST LAST Name order.");
+  // Both boxes are gone and what they covered is back; only the status
+  // line of the confirmation is new.
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(Screen().at(r, c), before.at(r, c)) << r << "," << c;
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+TEST_F(PrintedReportScreenTest, EscAtTheConfirmationPrintsNothing) {
+  WriteUsers(NumberedUsers(3));
+  At({kEsc});
+  Print();
+  EXPECT_EQ(printer.ReportsBegun(), 0);
+  EXPECT_EQ(printer.Bytes(), "");
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{});
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+TEST_F(PrintedReportScreenTest, EscAtTheSortedConfirmationPrintsNothingAndSwitchesF3ToF5On) {
+  WriteUsers(NumberedUsers(3));
+  OutputOptions().SortOption = "ON";
+  SwitchOptionKeys(false);
+  At({kEsc});
+  Print();
+  EXPECT_EQ(printer.ReportsBegun(), 0);
+  EXPECT_EQ(printer.Bytes(), "");
+  EXPECT_EQ(HotKeyStateOf(HotKey::F3), HotKeyState::On);
+  EXPECT_EQ(HotKeyStateOf(HotKey::F4), HotKeyState::On);
+  EXPECT_EQ(HotKeyStateOf(HotKey::F5), HotKeyState::On);
+}
+
+// ---- printer failures ----
+
+class PrinterFailureTest : public PrintedReportScreenTest,
+                           public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrinterFailureTest, FailureMidwayStopsTheReportShowsTheErrorAndReturnsToTheMenu) {
+  const bool sorted = GetParam();
+  const std::vector<User> users = NumberedUsers(58);
+  WriteUsers(sorted ? Reversed(users) : users);
+  OutputOptions().SortOption = sorted ? "ON" : "OFF";
+  const std::string whole = Heading() + UserLines(users, 0, 57) + EmptyLines(sorted ? 1 : 2) +
+                            Footer(1) + Heading() + UserLine(users[57]) + BlankLines(56) +
+                            Footer(2);
+  printer.FailAfterBytes(1000, 27);
+  FillScreen();
+  const int descriptors = OpenDescriptors();
+  At({kEnter});
+  At({kSnap, CharKey('k')});
+
+  // Through the main menu's dispatch: the report returns, the program
+  // goes on.
+  EXPECT_FALSE(EndsProgram([] { DispatchChoice(3); }));
+
+  EXPECT_EQ(printer.Bytes(), whole.substr(0, 1000));
+  EXPECT_EQ(printer.WritesOutsideReport(), 0);  // nothing sent after the failure
+  EXPECT_EQ(printer.ReportsEnded(), 0);
+  EXPECT_EQ(printer.ReportsAborted(), 1);
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+  EXPECT_EQ(FileErrorNumber, 27);
+  EXPECT_EQ(OpenDescriptors(), descriptors);  // the user file is closed
+  EXPECT_TRUE(terminal.ScriptEmpty());
+
+  // The warning: the error text in a box of width 20 at row 10, red.
+  ASSERT_EQ(snaps.size(), 1u);
+  const ScreenImage& box = snaps[0].screen;
+  EXPECT_EQ(TextOf(box, 11, 30, 20), "Out of paper        ");
+  EXPECT_EQ(box.at(10, 28).ch, 201);
+  EXPECT_EQ(box.at(10, 28).attr, 79);
+  EXPECT_EQ(box.at(12, 51).attr, 79);
+  EXPECT_EQ(box.at(13, 51).attr, 8);  // the shadow stays dark
+  // The box is gone afterwards and nothing else is said.
+  EXPECT_FALSE(ScreenHas("Out of paper"));
+  EXPECT_FALSE(ScreenHas("rint"));
+  if (sorted) {
+    EXPECT_EQ(HotKeyStateOf(HotKey::F5), HotKeyState::On);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, PrinterFailureTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Sorted" : "Natural"; });
+
+TEST_F(PrintedReportScreenTest, PrinterThatCannotStartTheReportShowsItsErrorAndPrintsNothing) {
+  WriteUsers(NumberedUsers(2));
+  printer.FailNextBegin(68);
+  At({kEnter});
+  At({kSnap, CharKey('k')});
+  Print();
+  EXPECT_EQ(printer.ReportsBegun(), 0);
+  EXPECT_EQ(printer.Bytes(), "");
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(TextOf(snaps[0].screen, 11, 30, 18), "Device unavailable");
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+}
+
+TEST_F(PrintedReportScreenTest, MissingVxCfgStopsTheProgramBeforeAnyJob) {
+  WriteUsers(NumberedUsers(2));
+  std::filesystem::remove(drive.Host("VX.CFG"));
+  At({kEnter});
+  At({CharKey('k')});  // FatalExit's key
+  EXPECT_TRUE(EndsProgram([this] { Print(); }));
+  EXPECT_EQ(printer.ReportsBegun(), 0);
+  EXPECT_EQ(printer.Bytes(), "");
+}
+
+TEST_F(PrintedReportScreenTest, UnreadableRecordStopsTheProgramAndGivesUpTheJob) {
+  const std::vector<User> users = NumberedUsers(3);
+  WriteUsers(users, std::string(100, 'z'));  // a fourth record that reads short
+  At({kEnter});
+  At({CharKey('k')});
+  EXPECT_TRUE(EndsProgram([this] { Print(); }));
+  EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 3));
+  EXPECT_EQ(printer.ReportsEnded(), 0);
+  EXPECT_EQ(printer.ReportsAborted(), 1);
+}
+
+// ---- the ready test ----
+
+TEST_F(PrintedReportTest, PrinterReadyAsksTheInstalledPrinterForPrinterOneOnly) {
+  printer.ScriptReady({true, false});
+  EXPECT_FALSE(PrinterReady(2));
+  EXPECT_EQ(printer.ReadyTests(), 0);
+  EXPECT_TRUE(PrinterReady(1));
+  EXPECT_FALSE(PrinterReady(1));
+  EXPECT_EQ(printer.ReadyTests(), 2);
+  InstallPlatform({&terminal, &clock, &speaker});
+  EXPECT_FALSE(PrinterReady(1));
+  EXPECT_FALSE(PrinterBeginReport());
+  EXPECT_EQ(PrinterErrorNumber(), 68);
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,127 @@
+#include "platform/printer_adapters.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vx {
+namespace {
+
+class PrinterAdaptersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vx-printer-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    dir_ = made;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+};
+
+TEST_F(PrinterAdaptersTest, FilePrinterWritesTheBytesUnchangedAndReplacesThemPerReport) {
+  std::unique_ptr<Printer> printer = ChoosePrinter(("file:" + Path("report.prn")).c_str());
+  ASSERT_TRUE(printer->Ready());
+  const std::string bytes = std::string("A\r\n\x0c\r\n\xb0\xff", 8) + std::string(1, '\0');
+  ASSERT_TRUE(printer->BeginReport());
+  ASSERT_TRUE(printer->WriteBytes(bytes.substr(0, 4)));
+  ASSERT_TRUE(printer->WriteBytes(bytes.substr(4)));
+  ASSERT_TRUE(printer->EndReport());
+  EXPECT_EQ(Read(Path("report.prn")), bytes);
+
+  ASSERT_TRUE(printer->BeginReport());
+  ASSERT_TRUE(printer->WriteBytes("second"));
+  ASSERT_TRUE(printer->EndReport());
+  EXPECT_EQ(Read(Path("report.prn")), "second");
+}
+
+TEST_F(PrinterAdaptersTest, FilePrinterReadyTestLeavesNoFileBehind) {
+  std::unique_ptr<Printer> printer = MakeFilePrinter(Path("new.prn"));
+  EXPECT_TRUE(printer->Ready());
+  EXPECT_FALSE(std::filesystem::exists(Path("new.prn")));
+}
+
+TEST_F(PrinterAdaptersTest, FilePrinterInAMissingDirectoryIsNotReady) {
+  std::unique_ptr<Printer> printer = MakeFilePrinter(Path("nowhere/report.prn"));
+  EXPECT_FALSE(printer->Ready());
+  EXPECT_EQ(printer->ErrorNumber(), 76);
+  EXPECT_FALSE(printer->BeginReport());
+  EXPECT_EQ(printer->ErrorNumber(), 76);
+}
+
+TEST_F(PrinterAdaptersTest, FilePrinterOnADirectoryIsNotReady) {
+  std::filesystem::create_directory(Path("adir"));
+  std::unique_ptr<Printer> printer = MakeFilePrinter(Path("adir"));
+  EXPECT_FALSE(printer->Ready());
+  EXPECT_EQ(printer->ErrorNumber(), 75);
+  EXPECT_FALSE(printer->BeginReport());
+}
+
+TEST_F(PrinterAdaptersTest, ReaderGoingAwayFailsTheWriteWithoutEndingTheProgram) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::unique_ptr<Printer> printer = MakeFilePrinter(Path("fifo"));
+  EXPECT_FALSE(printer->Ready());  // no reader: answered at once, not waited for
+  const int reader = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(printer->Ready());
+  ASSERT_TRUE(printer->BeginReport());
+  ASSERT_TRUE(printer->WriteBytes("first"));
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  close(reader);
+  EXPECT_FALSE(printer->WriteBytes("second"));  // SIGPIPE would have ended the test here
+  EXPECT_EQ(printer->ErrorNumber(), 57);
+  printer->AbortReport();
+}
+
+TEST_F(PrinterAdaptersTest, DevicePrinterWritesRawBytesToTheDevice) {
+  // /dev/null opens like a device but does not answer LPGETSTATUS.
+  std::unique_ptr<Printer> printer = ChoosePrinter("/dev/null");
+  EXPECT_TRUE(printer->Ready());
+  ASSERT_TRUE(printer->BeginReport());
+  EXPECT_TRUE(printer->WriteBytes(std::string(100000, 'x')));
+  EXPECT_TRUE(printer->EndReport());
+}
+
+TEST_F(PrinterAdaptersTest, MissingDeviceIsUnavailable) {
+  std::unique_ptr<Printer> printer = ChoosePrinter(Path("lp0").c_str());
+  EXPECT_FALSE(printer->Ready());
+  EXPECT_EQ(printer->ErrorNumber(), 68);
+  EXPECT_FALSE(printer->BeginReport());
+  EXPECT_EQ(printer->ErrorNumber(), 68);
+}
+
+TEST(PrinterSetting, NamesCupsDevicesAndFiles) {
+  for (const char* usable : {"", "cups", "cups:Q", "/dev/lp0", "/dev/usb/lp0", "file:out.prn"})
+    EXPECT_TRUE(PrinterSettingUsable(usable)) << usable;
+  EXPECT_TRUE(PrinterSettingUsable(nullptr));
+  for (const char* unusable : {"lp0", "cups:", "file:", "CUPS", "lpr -P x", "dev/lp0"})
+    EXPECT_FALSE(PrinterSettingUsable(unusable)) << unusable;
+}
+
+TEST(PrinterSetting, UnusableSettingGivesAPrinterThatIsNeverReady) {
+  std::unique_ptr<Printer> printer = ChoosePrinter("lpr -P x");
+  ASSERT_NE(printer, nullptr);
+  EXPECT_FALSE(printer->Ready());
+  EXPECT_FALSE(printer->BeginReport());
+  EXPECT_EQ(printer->ErrorNumber(), 68);
+}
+
+}  // namespace
+}  // namespace vx

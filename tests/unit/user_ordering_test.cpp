@@ -1,0 +1,236 @@
+#include "listings/user_ordering.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "listings/output_options.h"
+#include "platform/program_end.h"
+#include "temp_drive.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx::test {
+namespace {
+
+UserRecord Named(const std::string& name, std::uint8_t fill = 0) {
+  UserRecord record;
+  record.bytes.fill(fill);
+  SetUserName(record, name);
+  return record;
+}
+
+std::string Bytes(const std::vector<UserRecord>& records) {
+  std::string out;
+  for (const UserRecord& r : records)
+    out.append(reinterpret_cast<const char*>(r.bytes.data()), 128);
+  return out;
+}
+
+TEST(LastFirstName, LastWordFirstAfterTrimmingBlanks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"JOHN Q ADAMS", "ADAMS, JOHN Q"},
+      {"MARY   JONES", "JONES, MARY  "},
+      {"  JOHN SMITH   ", "SMITH, JOHN"},
+      {"CHER", "CHER"},
+      {std::string(31, ' '), ""},
+      {"NEWUSER" + std::string(24, ' '), "NEWUSER"},
+      {"", ""},
+      // Only code 32 is a blank: a trailing NUL stays with the last word.
+      {std::string("ANN LEE\0", 8), std::string("LEE\0, ANN", 9)},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(LastFirstName(name), expected) << name;
+}
+
+TEST(LastFirstName, StoredBackCutTo31OrBlankFilled) {
+  const std::string full = "ABCDEFGHIJKLMNO PQRSTUVWXYZ1234";  // 31 characters
+  ASSERT_EQ(full.size(), 31u);
+  ASSERT_EQ(LastFirstName(full).size(), 32u);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {full, "PQRSTUVWXYZ1234, ABCDEFGHIJKLMN"},
+      {std::string(31, ' '), std::string(31, ' ')},
+      {"JOHN SMITH", "SMITH, JOHN" + std::string(20, ' ')},
+      {"NEWUSER", "NEWUSER" + std::string(24, ' ')},
+  };
+  for (const auto& [name, stored] : cases) {
+    ResetOutputOptions();
+    OutputOptions().NameOrderOption = "ON";
+    UserRecord record = Named(name, 0xAB);
+    ApplyNameOrder(record);
+    EXPECT_EQ(UserName(record), stored) << name;
+    for (int i = 31; i < 128; ++i) ASSERT_EQ(record.bytes[i], 0xAB) << i;  // the rest untouched
+  }
+}
+
+TEST(LastFirstName, AppliedOnlyWhenTheOptionIsExactlyOn) {
+  for (const std::string option : {"OFF", "", "on"}) {
+    ResetOutputOptions();
+    OutputOptions().NameOrderOption = option;
+    UserRecord record = Named("JOHN SMITH");
+    ApplyNameOrder(record);
+    EXPECT_EQ(TrimTrailingBlanks(UserName(record)), "JOHN SMITH") << option;
+  }
+  ResetOutputOptions();
+}
+
+TEST(IndexSort, FillIndexCountsFromTheStartValue) {
+  std::vector<std::int32_t> index;
+  FillIndex(index, 5, 3);
+  EXPECT_EQ(index, (std::vector<std::int32_t>{5, 6, 7}));
+  std::vector<std::int32_t> kept = {9, 8};
+  FillIndex(kept, 0, 0);
+  EXPECT_EQ(kept, (std::vector<std::int32_t>{9, 8}));
+  FillIndex(kept, 0, 1);
+  EXPECT_EQ(kept, (std::vector<std::int32_t>{0, 8}));
+}
+
+// The names in the order the sorted index visits them.
+std::vector<std::string> SortedNames(const std::vector<std::string>& names, int direction) {
+  std::vector<UserRecord> table;
+  for (const std::string& n : names) table.push_back(Named(n));
+  std::vector<std::int32_t> index;
+  FillIndex(index, 0, static_cast<std::int64_t>(table.size()));
+  IndexSort(table, index, static_cast<std::int64_t>(table.size()), direction, 0, 31);
+  std::vector<std::string> out;
+  for (std::int32_t v : index) out.push_back(TrimTrailingBlanks(UserName(table[v])));
+  return out;
+}
+
+TEST(IndexSort, ComparesTheNameAsUnsignedBytes) {
+  const std::string high(1, static_cast<char>(200));  // above 127: after every letter
+  const std::vector<std::string> names = {"SMITHERS, AL", "adams", high, "A1",  "ZORN",
+                                          "SMITH, JOHN",  "AA",    "A,", "A B", "A"};
+  EXPECT_EQ(SortedNames(names, 0),
+            (std::vector<std::string>{"A", "A B", "A,", "A1", "AA", "SMITH, JOHN", "SMITHERS, AL",
+                                      "ZORN", "adams", high}));
+  EXPECT_EQ(SortedNames(names, 1),
+            (std::vector<std::string>{high, "adams", "ZORN", "SMITHERS, AL", "SMITH, JOHN", "AA",
+                                      "A1", "A,", "A B", "A"}));
+  // Any direction other than 0 is descending.
+  EXPECT_EQ(SortedNames(names, -3), SortedNames(names, 1));
+}
+
+TEST(IndexSort, EveryRecordOnceInOrderForAnyCount) {
+  std::mt19937 random(7);
+  for (int count : {0, 1, 2, 100, 128, 1000}) {
+    std::vector<UserRecord> table;
+    for (int i = 0; i < count; ++i) {
+      // Few distinct names, so that many are equal; bytes after the name
+      // differ and must not matter.
+      std::string name(31, ' ');
+      for (int k = 0; k < 3; ++k) name[k] = static_cast<char>("AaZ ,9\xC8"[random() % 7]);
+      UserRecord record = Named(name, static_cast<std::uint8_t>(i));
+      table.push_back(record);
+    }
+    const std::string before = Bytes(table);
+    for (int direction : {0, 1}) {
+      std::vector<std::int32_t> index;
+      FillIndex(index, 0, count);
+      IndexSort(table, index, count, direction, 0, 31);
+      ASSERT_EQ(static_cast<int>(index.size()), count);
+      std::vector<std::int32_t> seen = index;
+      std::sort(seen.begin(), seen.end());
+      for (int i = 0; i < count; ++i) ASSERT_EQ(seen[i], i) << count;  // each exactly once
+      for (int p = 1; p < count; ++p) {
+        const int order =
+            std::memcmp(table[index[p - 1]].bytes.data(), table[index[p]].bytes.data(), 31);
+        if (direction == 0)
+          ASSERT_LE(order, 0) << count << " at " << p;
+        else
+          ASSERT_GE(order, 0) << count << " at " << p;
+      }
+    }
+    EXPECT_EQ(Bytes(table), before);  // only the index moves
+  }
+}
+
+TEST(IndexSort, OnlyTheFirstCountEntriesMove) {
+  std::vector<UserRecord> table = {Named("E"), Named("D"), Named("C"), Named("B"), Named("A")};
+  std::vector<std::int32_t> index = {0, 1, 2, 3, 4};
+  IndexSort(table, index, 3, 0, 0, 31);
+  EXPECT_EQ(index, (std::vector<std::int32_t>{2, 1, 0, 3, 4}));
+  IndexSort(table, index, 1, 1, 0, 31);
+  EXPECT_EQ(index, (std::vector<std::int32_t>{2, 1, 0, 3, 4}));
+}
+
+class UserOrderingTest : public ProgramTest {
+ protected:
+  TempDrive drive;
+  ColourScheme scheme{7, 49, 48, 31};
+};
+
+TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
+  // More records than the 128 slots of old: the table holds them all.
+  std::vector<UserRecord> records;
+  for (int i = 0; i < 300; ++i)
+    records.push_back(
+        Named("USER " + std::string(1, static_cast<char>('Z' - i % 26)) + std::to_string(1000 + i),
+              static_cast<std::uint8_t>(i)));
+  drive.Write("USERS", Bytes(records));
+  struct Case {
+    std::string nameOrder, direction;
+    bool converted, descending;
+  };
+  for (const Case& c : std::vector<Case>{{"OFF", "OFF", false, false},
+                                         {"ON", "OFF", true, false},
+                                         {"ON", "ON", true, true},
+                                         {"OFF", "", false, true}}) {
+    OutputOptions().NameOrderOption = c.nameOrder;
+    OutputOptions().DirectionOption = c.direction;
+    const int handle = OpenUserFile("D:\\USERS", scheme);
+    const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), scheme);
+    FileClose(handle);
+    ASSERT_EQ(users.table.size(), 300u);
+    ASSERT_EQ(users.index.size(), 300u);
+    for (int r = 0; r < 300; ++r) {
+      const std::string stored = TrimTrailingBlanks(UserName(records[r]));
+      EXPECT_EQ(TrimTrailingBlanks(UserName(users.table[r])),
+                c.converted ? LastFirstName(stored) : stored);
+      EXPECT_EQ(users.table[r].bytes[127], r % 256);  // record r + 1 in slot r
+    }
+    for (int p = 1; p < 300; ++p) {
+      const int order = std::memcmp(users.table[users.index[p - 1]].bytes.data(),
+                                    users.table[users.index[p]].bytes.data(), 31);
+      if (c.descending)
+        ASSERT_GT(order, 0);
+      else
+        ASSERT_LT(order, 0);
+    }
+  }
+}
+
+TEST_F(UserOrderingTest, EmptyFileLoadsNothing) {
+  drive.Write("USERS", "");
+  const int handle = OpenUserFile("D:\\USERS", scheme);
+  const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), scheme);
+  FileClose(handle);
+  EXPECT_TRUE(users.table.empty());
+  EXPECT_TRUE(users.index.empty());
+}
+
+TEST_F(UserOrderingTest, AFailedReadClosesTheFileThenStopsWithItsError) {
+  drive.Write("USERS", Bytes({Named("A"), Named("B"), Named("C")}) + std::string(65, 'x'));
+  terminal.Type(CharKey(13));  // the key FatalExit waits for
+  const int handle = OpenUserFile("D:\\USERS", scheme);
+  bool ended = false;
+  try {
+    LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), scheme);
+  } catch (const ProgramEnd&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r) shown |= ScreenText(r).find("Input past end") != std::string::npos;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+  FileClose(handle);
+  EXPECT_EQ(FileErrorNumber, 52);  // already closed
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,169 @@
+#include "tools/delimited_export.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "listings/output_options.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kExportFile = "VX_DEL.TXT";
+constexpr std::string_view kWritingText = "Writing DELIMITED FILE - VX_DEL.TXT";
+constexpr int kWritingWidth = 30;
+
+// Lines are gathered and handed to FileWrite in chunks of about this size,
+// so that a file of a million records costs a few hundred writes, not a
+// million.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+// One item: its text between double quotes, a comma before every item but
+// the first.
+void AppendItem(std::string& out, std::string_view text, bool first = false) {
+  if (!first) out += ',';
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// A blank before values of 0 and above, a minus sign before negative ones,
+// then the digits: 5 gives " 5", 0 gives " 0", -12 gives "-12".
+void AppendSignedItem(std::string& out, int value) {
+  char digits[8];
+  const bool negative = value < 0;
+  const unsigned magnitude =
+      negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  out += ",\"";
+  out += negative ? '-' : ' ';
+  out.append(digits, end);
+  out += '"';
+}
+
+// Both files the export holds and the box it shows while it writes.
+struct ExportRun {
+  int userFile = -1;
+  int exportFile = -1;
+  bool boxOpen = false;
+  std::string pending;  // lines gathered but not yet written
+};
+
+// Writes the gathered lines; false (FileErrorNumber set) when they did not
+// all go out.
+bool WritePending(ExportRun& run) {
+  if (run.pending.empty()) return true;
+  FileWrite(run.exportFile, run.pending);
+  run.pending.clear();
+  return FileErrorNumber == 0;
+}
+
+// Ends the program with `error`: what was gathered is written first, so the
+// file keeps every line before the failure, then both files and the box are
+// closed, and FileErrorStop shows the error text at the cursor row.
+[[noreturn]] void StopExport(int error, ExportRun& run, const ColourScheme& scheme) {
+  if (run.exportFile >= 0) {
+    WritePending(run);
+    FileClose(run.exportFile);
+  }
+  if (run.userFile >= 0) FileClose(run.userFile);
+  if (run.boxOpen) MessageBox("", kWritingWidth, scheme);
+  FileErrorNumber = error;
+  FileErrorStop(scheme);
+}
+
+}  // namespace
+
+void AppendDelimitedLine(std::string& out, const UserRecord& record) {
+  AppendItem(out, TrimTrailingBlanks(UserName(record)), true);
+  AppendItem(out, TrimTrailingBlanks(CityState(record)));
+  AppendItem(out, "");  // the password's place: never written
+  AppendItem(out, LastCall(record));
+  AppendSignedItem(out, DownloadCount(record));
+  AppendSignedItem(out, UploadCount(record));
+  AppendItem(out, FormatPackedDate(SubscriptionDate(record)));
+  AppendSignedItem(out, SecurityLevel(record));
+  AppendItem(out, GraphicsExportText(GraphicsCode(record)));
+  AppendItem(out, ProtocolExportText(ProtocolLetter(record)));
+  AppendSignedItem(out, CallCount(record));
+  AppendSignedItem(out, ShownMargin(Margin(record)));
+  AppendItem(out, EchoOnExportText(EchoOn(record)));
+  for (PreferenceFlag flag : AllPreferenceFlags)
+    AppendItem(out, FlagExportText(flag, IsFlagSet(record, flag)));
+  out += "\r\n";
+}
+
+std::string DelimitedLine(const UserRecord& record) {
+  std::string line;
+  AppendDelimitedLine(line, record);
+  return line;
+}
+
+void ExportDelimited(const std::string& userFileSpec, UserRecord& record,
+                     const ColourScheme& scheme) {
+  // The export writes names as stored and lines in record order; the
+  // confirmation then says so.
+  OutputOptionTexts& options = OutputOptions();
+  for (std::string* option :
+       {&options.NameOrderOption, &options.SortOption, &options.DirectionOption})
+    if (*option != "OFF") *option = "OFF";
+
+  SetCursor(10, 1);
+  std::string result;
+  ConfirmOutput(result, "", scheme);
+  if (result == "YES") {
+    result.clear();
+    return;
+  }
+
+  ExportRun run;
+  run.userFile = OpenUserFile(userFileSpec, scheme);
+  const std::int64_t count = UserFileRecordCount(run.userFile, scheme);
+
+  FileCreate(kExportFile);
+  if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
+  run.exportFile = FileOpen(kExportFile);
+  if (FileErrorNumber != 0) {
+    run.exportFile = -1;
+    StopExport(FileErrorNumber, run, scheme);
+  }
+
+  MessageBox(kWritingText, kWritingWidth, scheme);
+  run.boxOpen = true;
+
+  // The reading pattern of the user file, by hand rather than through
+  // ReadUserRecord, so that a record that cannot be read still leaves the
+  // lines gathered before it in the file.
+  run.pending.reserve(kWriteChunk + 1024);
+  std::string buffer(kRecordLength, '\0');
+  for (std::int64_t n = 1; n <= count; ++n) {
+    FileReadRecord(run.userFile, buffer, n, kRecordLength);
+    if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
+    std::memcpy(record.bytes.data(), buffer.data(), kRecordLength);
+    if (IsListable(record)) {
+      AppendDelimitedLine(run.pending, record);
+      if (run.pending.size() >= kWriteChunk && !WritePending(run))
+        StopExport(FileErrorNumber, run, scheme);
+    }
+    StepBoundary();
+  }
+  if (!WritePending(run)) StopExport(FileErrorNumber, run, scheme);
+
+  // A late write error (a full disk that the close reports) is an error too.
+  const int exportFile = run.exportFile;
+  run.exportFile = -1;
+  FileClose(exportFile);
+  if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
+  FileClose(run.userFile);
+  run.userFile = -1;
+  MessageBox("", kWritingWidth, scheme);
+}
+
+}  // namespace vx

@@ -1,0 +1,30 @@
+// Main-menu tool 5: every listable user of the user file, in record order,
+// as one line of 24 double-quoted, comma-separated items in VX_DEL.TXT in
+// the current directory, for other programs to import.
+#pragma once
+
+#include <string>
+
+#include "ui/colour_scheme.h"
+#include "userfile/user_record.h"
+
+namespace vx {
+
+// The record's line of VX_DEL.TXT, CR LF included. Nothing inside an item
+// is escaped; the password is never written (item 3 is always empty).
+std::string DelimitedLine(const UserRecord& record);
+
+// The same line appended to `out`, so that long runs build their output
+// without a text per record.
+void AppendDelimitedLine(std::string& out, const UserRecord& record);
+
+// Sets the three output options "OFF", confirms, then replaces VX_DEL.TXT
+// with the lines of every listable record, a box up while it writes. Esc at
+// the confirmation leaves everything as it was. A failure to open or read
+// the user file, or to create or write VX_DEL.TXT, ends the program
+// through FileErrorStop with the error text; the lines before the failure
+// stay in the file.
+void ExportDelimited(const std::string& userFileSpec, UserRecord& record,
+                     const ColourScheme& scheme);
+
+}  // namespace vx

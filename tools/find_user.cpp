@@ -1,0 +1,119 @@
+#include "tools/find_user.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "listings/output_options.h"
+#include "shell/program_state.h"
+#include "tools/user_detail_form.h"
+#include "ui/field_editor.h"
+#include "ui/hot_key_trap.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/sound.h"
+#include "ui/timing.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kFormWidth = 66;
+// The message box of the form spans these rows and columns.
+constexpr int kFormTop = 2, kFormBottom = 22, kFormLeft = 5, kFormRight = 74;
+// The "Users Name" box.
+constexpr int kNameRow = 4, kNameLeft = 21, kNameRight = 53;
+
+constexpr int kWarningWidth = 30;
+// Two code-255 characters indent the first line; the blanks place the
+// break after "found!".
+constexpr std::string_view kNotFoundText =
+    "\xFF\xFF"
+    "No User by that name found! All records have been checked! ";
+constexpr int kWarningTop = 21, kWarningBottom = 24, kWarningLeft = 23, kWarningRight = 56;
+constexpr int kWarningTicks = 75;
+
+constexpr int kWhiteOnRed = 79, kBrightWhiteOnBlue = 31;
+
+// Letters a to z in upper case; every other byte as it is.
+std::string UpperCase(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return text;
+}
+
+// The name typed into the empty form's name box, trailing blanks removed.
+// The field editor is called again after every key that ends it but Enter
+// and Esc, from where the cursor was left.
+std::string TypedName() {
+  SetColours(0, 15);
+  SetCursor(kNameRow, 1);
+  std::string text;
+  int exitCode = 0;
+  do {
+    int left = kNameLeft, right = kNameRight;
+    FieldEditor(text, left, right, exitCode);
+  } while (exitCode != 13 && exitCode != 27);
+  SetColours(15, 0);
+  return text;
+}
+
+}  // namespace
+
+void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& result,
+              const ColourScheme& scheme) {
+  // The option keys would change what the status line says while it is up.
+  SwitchOptionKeys(false);
+  StatusLine(userFileSpec);
+
+  // The form of the previous search goes, and the empty form comes up.
+  MessageBox("", kFormWidth, scheme);
+  SetCursor(kFormTop, 3);
+  MessageBox(UserDetailFormText(), kFormWidth, scheme);
+  if (Program().ColourMode)
+    PaintRegion(kFormTop, kFormLeft, kFormBottom, kFormRight, kBrightWhiteOnBlue);
+
+  const std::string typed = TypedName();
+  if (typed.empty()) {
+    SwitchOptionKeys(true);
+    return;
+  }
+  // The stored name is compared as it is: a name kept in lower case is
+  // never found.
+  const std::string searchName = UpperCase(typed);
+
+  const int handle = OpenUserFile(userFileSpec, scheme);
+  const std::int64_t count = UserFileRecordCount(handle, scheme);
+  for (std::int64_t n = 1; n <= count; ++n) {
+    ReadUserRecord(handle, n, record, scheme);
+    if (TrimTrailingBlanks(UserName(record)) == searchName) {
+      SetCursor(kNameRow, kNameLeft);
+      PrintText(" " + UpperCase(UserName(record)) + " ", false);
+      ShowUserDetail(record, n, result);
+      if (result == "OK") {
+        result.clear();
+        FileClose(handle);
+        SwitchOptionKeys(true);
+        return;
+      }
+    }
+    StepBoundary();  // F1 and F10 stay on while a long file is searched
+  }
+  FileClose(handle);
+  NoUserFound(scheme);
+  SwitchOptionKeys(true);
+}
+
+void NoUserFound(const ColourScheme& scheme) {
+  const bool colour = Program().ColourMode;
+  PlaySignal(6);
+  if (colour) PaintRegion(kNameRow, kNameLeft, kNameRow, kNameRight, kWhiteOnRed);
+  SetCursor(kWarningTop, 1);
+  MessageBox(kNotFoundText, kWarningWidth, scheme);
+  if (colour) PaintRegion(kWarningTop, kWarningLeft, kWarningBottom, kWarningRight, kWhiteOnRed);
+  WaitTicks(kWarningTicks);
+  MessageBox("", kWarningWidth, scheme);
+}
+
+}  // namespace vx

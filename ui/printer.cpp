@@ -1,0 +1,47 @@
+#include "ui/printer.h"
+
+#include "platform/platform.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kDeviceUnavailable = 68;
+constexpr int kDeviceIoError = 57;  // a failure that came without a reason
+
+Printer* Installed() { return CurrentPlatform().printer; }
+
+}  // namespace
+
+bool PrinterReady(int n) {
+  Printer* printer = Installed();
+  return n == 1 && printer && printer->Ready();
+}
+
+bool PrinterBeginReport() {
+  Printer* printer = Installed();
+  return printer && printer->BeginReport();
+}
+
+bool PrinterWrite(std::string_view bytes) {
+  Printer* printer = Installed();
+  return printer && printer->WriteBytes(bytes);
+}
+
+bool PrinterEndReport() {
+  Printer* printer = Installed();
+  return printer && printer->EndReport();
+}
+
+void PrinterAbortReport() {
+  if (Printer* printer = Installed()) printer->AbortReport();
+}
+
+int PrinterErrorNumber() {
+  Printer* printer = Installed();
+  if (!printer) return kDeviceUnavailable;
+  const int number = printer->ErrorNumber();
+  return number != 0 ? number : kDeviceIoError;
+}
+
+}  // namespace vx

@@ -1,0 +1,24 @@
+// Printer services: the ready test of the first parallel printer and the
+// output of a report to it, over the printer installed in the platform.
+// With no printer installed, the printer is never ready.
+#pragma once
+
+#include <string_view>
+
+namespace vx {
+
+// True when printer n is ready to print; there is only printer 1.
+bool PrinterReady(int n);
+
+// One report: begun before its first byte, ended after its last. Each
+// returns false when the printer failed; PrinterErrorNumber tells why.
+bool PrinterBeginReport();
+bool PrinterWrite(std::string_view bytes);
+bool PrinterEndReport();
+// Gives up a begun report (nothing printed of it, where the printer can
+// still take it back).
+void PrinterAbortReport();
+// The error number of the printer's last failure (68 with no printer).
+int PrinterErrorNumber();
+
+}  // namespace vx
