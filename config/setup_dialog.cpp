@@ -136,8 +136,8 @@ bool AskName(char drive, const std::string& path, std::string& name) {
     if (name.empty()) name = "USERS";
     name = (path == "\\" ? "" : "\\") + Upper(name);
 
-    const std::string spec = std::string(1, drive) + ":" + path + name;
-    if (!FileExists(spec)) {
+    const std::string userFile = std::string(1, drive) + ":" + path + name;
+    if (!FileExists(userFile)) {
       SetCursor(15, 1);
       CloseBox();
       PlaySignal(6);
@@ -152,7 +152,7 @@ bool AskName(char drive, const std::string& path, std::string& name) {
   }
 }
 
-// The approval of the whole specification; true on Enter. Keys typed
+// The approval of the whole user file name; true on Enter. Keys typed
 // before the boxes appeared are dropped, and only Enter and Esc count.
 bool Approve(char drive, const std::string& path, const std::string& name) {
   const ColourScheme& scheme = Program().Scheme;
@@ -176,7 +176,8 @@ bool Approve(char drive, const std::string& path, const std::string& name) {
 char ChooseDrive() {
   const ColourScheme& scheme = Program().Scheme;
   std::vector<std::string> driveList(1);  // entry 0 is not an entry
-  for (char letter = 'A'; letter <= 'Z'; ++letter) driveList.push_back(std::string(1, letter) + ":");
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    driveList.push_back(std::string(1, letter) + ":");
   for (;;) {
     SetCursor(1, 1);
     MessageBox(kSetupDrivePrompt, 20, scheme);
@@ -214,7 +215,7 @@ void FirstRunSetup() {
       continue;
     }
     SetCursor(18, 20);
-    CloseBox();  // the specification box; the approval box stays
+    CloseBox();  // the user file box; the approval box stays
     MessageBox(kSetupSavingText, 50, scheme);
     WaitTicks(30);
     CloseBox();

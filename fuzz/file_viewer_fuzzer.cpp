@@ -23,10 +23,17 @@ namespace {
 
 // The viewer's keys, and two that it ignores.
 const std::array<Key, 11> kKeys = {
-    ExtendedKey(scan::Down),     ExtendedKey(scan::PgDn), ExtendedKey(scan::Up),
-    ExtendedKey(scan::PgUp),     ExtendedKey(scan::Home), ExtendedKey(scan::Left),
-    ExtendedKey(scan::Right),    ExtendedKey(scan::CtrlLeft), ExtendedKey(scan::End),
-    ExtendedKey(scan::F1),       CharKey('x'),
+    ExtendedKey(scan::Down),
+    ExtendedKey(scan::PgDn),
+    ExtendedKey(scan::Up),
+    ExtendedKey(scan::PgUp),
+    ExtendedKey(scan::Home),
+    ExtendedKey(scan::Left),
+    ExtendedKey(scan::Right),
+    ExtendedKey(scan::CtrlLeft),
+    ExtendedKey(scan::End),
+    ExtendedKey(scan::F1),
+    CharKey('x'),
 };
 
 void FillScreen(std::uint8_t seed) {

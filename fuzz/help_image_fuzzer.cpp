@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzDrive();
   fuzz::WriteDriveFile(kHelpImageFileName, std::string(reinterpret_cast<const char*>(data), size));
 
-  // Left-over cells of another size, which the load must replace.
-  std::vector<Cell> image(size % 5000, Cell{0xAA, 0x55});
+  // Left-over cells, fewer than the image's, which the load must replace;
+  // so the new buffer is allocated at its exact size and a write past it
+  // is caught.
+  std::vector<Cell> image(size % 2000, Cell{0xAA, 0x55});
   LoadHelpImage(image);
   const int error = FileErrorNumber;
   Check(image.size() == static_cast<std::size_t>(kHelpImageBytes / 2),

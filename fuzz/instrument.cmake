@@ -12,3 +12,6 @@ endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                     -fno-sanitize-recover=undefined -g)
 add_link_options(-fsanitize=address,undefined)
+# The standard library's own checks too: an index past a vector's size is
+# caught even where the allocation behind it is larger.
+add_compile_definitions(_GLIBCXX_ASSERTIONS)

@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int r = 1; r <= kScreenRows; ++r)
     if (r < row || r > bandBottom)
       for (int c = 1; c <= kScreenColumns; ++c)
-        fuzz::Check(Screen().at(r, c) == before[static_cast<std::size_t>((r - 1) * kScreenColumns +
-                                                                         c - 1)],
-                    "the box changes no cell outside its band");
+        fuzz::Check(
+            Screen().at(r, c) == before[static_cast<std::size_t>((r - 1) * kScreenColumns + c - 1)],
+            "the box changes no cell outside its band");
   fuzz::Check(CursorRow() >= 1 && CursorRow() <= kScreenRows && CursorColumn() >= 1 &&
                   CursorColumn() <= kScreenColumns,
               "the cursor stays on the screen");

@@ -88,7 +88,8 @@ void CheckPresentation(const UserRecord& record) {
     for (bool set : {false, true}) {
       Check(FlagFormText(flag, set).size() == 6, "FlagFormText is 6 characters");
       Check(!FlagExportText(flag, set).empty(), "FlagExportText is not empty");
-      Check(FlagFormText(flag, set) != FlagFormText(flag, !set), "FlagFormText tells set from clear");
+      Check(FlagFormText(flag, set) != FlagFormText(flag, !set),
+            "FlagFormText tells set from clear");
     }
   Check(EchoOnFormText(EchoOn(record)).size() == 6, "EchoOnFormText is 6 characters");
   CheckDate(FormatPackedDate(SubscriptionDate(record)));
@@ -131,9 +132,8 @@ void CheckExportLine(const UserRecord& record) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t comma = body.find(',', from);
-    const std::string_view item = body.substr(from, comma == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : comma - from);
+    const std::string_view item =
+        body.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
     Check(item.size() >= 2 && item.front() == '"' && item.back() == '"' &&
               item.substr(1, item.size() - 2).find('"') == std::string_view::npos,
           "every export item is one quoted text");
@@ -154,8 +154,8 @@ void CheckExportLine(const UserRecord& record) {
         "item 12 is the shown margin, a blank before 0 and above");
   Check(items[12] == EchoOnExportText(EchoOn(record)), "item 13 is EchoOn");
   for (std::size_t i = 0; i < AllPreferenceFlags.size(); ++i)
-    Check(items[13 + i] == FlagExportText(AllPreferenceFlags[i],
-                                          IsFlagSet(record, AllPreferenceFlags[i])),
+    Check(items[13 + i] ==
+              FlagExportText(AllPreferenceFlags[i], IsFlagSet(record, AllPreferenceFlags[i])),
           "items 14-24 are the flags in bit order");
 }
 

@@ -29,24 +29,24 @@ int ScrollColour(int frameColour) {
 struct List {
   const std::vector<std::string>& items;
   const ColourScheme& scheme;
-  int last = 0;       // the entry count
+  int last = 0;  // the entry count
   int maxLen = 0;
-  int row = 0;        // frame top row (R)
-  int col = 0;        // left frame column (C)
-  int top = 0;        // first entry row
-  int bot = 0;        // last entry row
-  int right = 0;      // right frame or scroll column
+  int row = 0;    // frame top row (R)
+  int col = 0;    // left frame column (C)
+  int top = 0;    // first entry row
+  int bot = 0;    // last entry row
+  int right = 0;  // right frame or scroll column
   int visible = 0;
   bool scrollBar = false;
   int scrollColour = 0;
-  int first = 0;      // entries above the window
-  int barRow = 0;     // 0: no bar drawn yet
-  int thumbRow = 0;   // 0: no thumb drawn yet
+  int first = 0;     // entries above the window
+  int barRow = 0;    // 0: no bar drawn yet
+  int thumbRow = 0;  // 0: no thumb drawn yet
 
   // An entry cut to MaxLen and padded with blanks to `width`.
   std::string Entry(int index, int width) const {
-    std::string text = items[static_cast<std::size_t>(index)].substr(
-        0, static_cast<std::size_t>(maxLen));
+    std::string text =
+        items[static_cast<std::size_t>(index)].substr(0, static_cast<std::size_t>(maxLen));
     text.resize(static_cast<std::size_t>(width), ' ');
     return text;
   }
@@ -82,7 +82,8 @@ struct List {
 
   void DrawHighlight(int choice) {
     const int h = top + choice - first - 1;
-    if (barRow != 0 && barRow != h) PaintRegion(barRow, col + 1, barRow, col + maxLen + 2, scheme.TextColour);
+    if (barRow != 0 && barRow != h)
+      PaintRegion(barRow, col + 1, barRow, col + maxLen + 2, scheme.TextColour);
     PaintRegion(h, col + 1, h, col + maxLen + 2, scheme.HighlightColour);
     barRow = h;
 

@@ -56,8 +56,15 @@ class FindUserE2eTest : public ::testing::Test {
   // Enter on the menu's first entry, then waits for the empty form.
   static ::testing::AssertionResult FormShown(VtermSession& s) {
     if (!s.SendKey("Enter")) return ::testing::AssertionFailure() << "vx went away";
-    if (!s.WaitForText(4, "Users Name", kToolWaitMs))
-      return ::testing::AssertionFailure() << "no form; screen:\n" << s.ScreenDump();
+    // The new, empty form: the old one stays on screen until the tool
+    // replaces it, so wait for an empty name box and the status line too.
+    auto emptyForm = [&s] {
+      return s.Row(4).find("Users Name") != std::string::npos &&
+             s.Text(4, 21, 33) == std::string(33, ' ') &&
+             s.Row(25).find("USERFILE:") != std::string::npos;
+    };
+    if (!s.WaitUntil(emptyForm, kToolWaitMs))
+      return ::testing::AssertionFailure() << "no empty form; screen:\n" << s.ScreenDump();
     s.WaitQuiet(300, 5000);
     return ::testing::AssertionSuccess();
   }

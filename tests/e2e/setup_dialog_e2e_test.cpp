@@ -82,7 +82,7 @@ TEST_F(SetupDialogE2eTest, WalksTheDialogToTheMenuAndTheNextStartGoesStraightThe
   std::string typed = path;
   for (char& ch : typed)
     if (ch == '/') ch = '\\';
-  const std::string spec = "C:\\" + typed + "\\USERS";
+  const std::string userFile = "C:\\" + typed + "\\USERS";
 
   {
     VtermSession s;
@@ -97,12 +97,12 @@ TEST_F(SetupDialogE2eTest, WalksTheDialogToTheMenuAndTheNextStartGoesStraightThe
     ASSERT_TRUE(s.Send(typed + "\r"));
     ASSERT_TRUE(Shows(s, 11, "Please enter the NAME of your USER file."));
     ASSERT_TRUE(s.Send("USERS\r"));
-    ASSERT_TRUE(Shows(s, 14, spec));
+    ASSERT_TRUE(Shows(s, 14, userFile));
     EXPECT_NE(s.Row(5).find("From now on, this is WHERE I am going to"), std::string::npos)
         << s.ScreenDump();
     ASSERT_TRUE(s.SendKey("Enter"));
     ASSERT_TRUE(Shows(s, 25, "Find/View One User"));
-    EXPECT_EQ(ConfigBytes(), spec + "\r\n");
+    EXPECT_EQ(ConfigBytes(), userFile + "\r\n");
     Quit(s);
   }
   if (HasFatalFailure()) return;
@@ -118,7 +118,7 @@ TEST_F(SetupDialogE2eTest, WalksTheDialogToTheMenuAndTheNextStartGoesStraightThe
       kTitleWaitMs);
   ASSERT_TRUE(menu) << s.ScreenDump();
   EXPECT_FALSE(dialog);
-  EXPECT_EQ(ConfigBytes(), spec + "\r\n");
+  EXPECT_EQ(ConfigBytes(), userFile + "\r\n");
   s.Kill(SIGTERM);  // the farewell was seen above; spare its seconds
   EXPECT_TRUE(s.WaitExit(kExitWaitMs).finished);
 }

@@ -62,11 +62,11 @@ class EraseConfigTest : public ProgramTest {
 
 TEST_F(EraseConfigTest, TheConfirmationTextHasItsFourLines) {
   EXPECT_EQ(kEraseConfirmText.size(), 42u + 42u + 42u + 40u);
-  EXPECT_EQ(SplitMessageLines(kEraseConfirmText, 40),
-            (std::vector<std::string>{"You are about to ERASE the VX.CFG file! ",
-                                      "You will have to CREATE a new one.      ",
-                                      "IF this is *NOT* what you want to do....",
-                                      "Press ESC - Any other Key will continue!"}));
+  EXPECT_EQ(
+      SplitMessageLines(kEraseConfirmText, 40),
+      (std::vector<std::string>{
+          "You are about to ERASE the VX.CFG file! ", "You will have to CREATE a new one.      ",
+          "IF this is *NOT* what you want to do....", "Press ESC - Any other Key will continue!"}));
 }
 
 TEST_F(EraseConfigTest, EscKeepsTheFileAndComesBackWithTheScreenAsItWas) {
@@ -103,7 +103,8 @@ TEST_F(EraseConfigTest, AnyOtherKeyDeletesTheFileAndSaysSoFor50Ticks) {
     EXPECT_EQ(CursorRow(), 7);
     EXPECT_EQ(CursorColumn(), 9);
     EXPECT_FALSE(MessageBoxOpen());
-    const int said = screen.Find([](const Frame& f) { return f.Text(6, 24, 31) == kEraseDoneText; });
+    const int said =
+        screen.Find([](const Frame& f) { return f.Text(6, 24, 31) == kEraseDoneText; });
     ASSERT_GE(said, 0);
     EXPECT_EQ(FrameAt(said).Text(5, 22, 1), "\xC9");
     EXPECT_EQ(FrameAt(said).Text(7, 57, 1), "\xBC");
@@ -122,7 +123,8 @@ TEST_F(EraseConfigTest, TheConfirmationIsRedOnlyInColourMode) {
     ASSERT_GE(asked, 0);
     for (const auto& [row, col] : std::vector<std::pair<int, int>>{{10, 18}, {15, 61}, {12, 40}})
       EXPECT_EQ(FrameAt(asked).Attr(row, col), colour ? 79 : 112) << colour << " " << row;
-    const int said = screen.Find([](const Frame& f) { return f.Text(6, 24, 31) == kEraseDoneText; });
+    const int said =
+        screen.Find([](const Frame& f) { return f.Text(6, 24, 31) == kEraseDoneText; });
     ASSERT_GE(said, 0);
     EXPECT_EQ(FrameAt(said).Attr(5, 22), colour ? 49 : 112);  // a note, not a warning
   }
@@ -156,7 +158,8 @@ TEST_F(EraseConfigTest, AFileThatCannotBeDeletedIsReportedAndTheDialogStillRuns)
   EXPECT_EQ(screen.Appearances(ShowsFirstScreen), 1);
   EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));  // the warning, the dialog's start
 
-  const int warned = screen.Find([](const Frame& f) { return f.Text(6, 24, 28) == "VX.CFG could not be deleted:"; });
+  const int warned = screen.Find(
+      [](const Frame& f) { return f.Text(6, 24, 28) == "VX.CFG could not be deleted:"; });
   ASSERT_GE(warned, 0);
   const Frame& f = FrameAt(warned);
   EXPECT_EQ(f.Text(7, 24, 13), "Access denied");

@@ -39,8 +39,8 @@ class PickListTest : public ProgramTest {
   // the closing key. Checks that the screen comes back exactly and that
   // the cursor is visible again.
   Run Pick(const std::vector<std::string>& items, int choice, std::vector<Key> keys,
-           Key closing = CharKey(13), int row = 7, int col = 37, int maxLen = 2,
-           int boxBottom = 16, const ColourScheme& scheme = kColour) {
+           Key closing = CharKey(13), int row = 7, int col = 37, int maxLen = 2, int boxBottom = 16,
+           const ColourScheme& scheme = kColour) {
     FillScreen();
     SetCursor(row, col, false);
     const ScreenImage before = Screen();
@@ -142,7 +142,13 @@ TEST_F(PickListTest, KeysMoveTheBarAndTheWindowOfTheDriveList) {
       {"PgUp at the top does nothing", 3, {pgUp}, 3, "A:", 10, 9},
       {"End", 5, {ExtendedKey(scan::End)}, 26, "S:", 15, 14},
       {"Home", 26, {ExtendedKey(scan::Home)}, 1, "A:", 8, 9},
-      {"other extended keys are ignored", 2, {ExtendedKey(scan::Left), ExtendedKey(scan::F2)}, 2, "A:", 9, 9},
+      {"other extended keys are ignored",
+       2,
+       {ExtendedKey(scan::Left), ExtendedKey(scan::F2)},
+       2,
+       "A:",
+       9,
+       9},
       {"c finds C:", 1, {CharKey('c')}, 3, "A:", 10, 9},
       {"C finds C: above the window", 26, {CharKey('C')}, 3, "C:", 8, 9},
       {"z finds Z: below the window", 1, {CharKey('z')}, 26, "S:", 15, 14},
@@ -156,8 +162,7 @@ TEST_F(PickListTest, KeysMoveTheBarAndTheWindowOfTheDriveList) {
     EXPECT_EQ(run.choice, c.wanted);
     EXPECT_EQ(Text(run.open, 8, 39, 2), c.topEntry);
     EXPECT_EQ(BarRow(run.open), c.barRow);
-    for (int r = 9; r <= 14; ++r)
-      EXPECT_EQ(run.open.at(r, 42).ch, r == c.thumbRow ? 8 : 178) << r;
+    for (int r = 9; r <= 14; ++r) EXPECT_EQ(run.open.at(r, 42).ch, r == c.thumbRow ? 8 : 178) << r;
   }
 }
 
@@ -210,8 +215,8 @@ TEST_F(PickListTest, BoxBottomIsLoweredToTheLastRowButOne) {
 }
 
 TEST_F(PickListTest, EscReturnsTheMovedChoice) {
-  const Run run = Pick(DriveList(), 3, {ExtendedKey(scan::Down), ExtendedKey(scan::Down)},
-                       CharKey(27));
+  const Run run =
+      Pick(DriveList(), 3, {ExtendedKey(scan::Down), ExtendedKey(scan::Down)}, CharKey(27));
   EXPECT_EQ(run.choice, 5);
   EXPECT_EQ(run.exitKey, std::string(1, '\x1b'));
 }

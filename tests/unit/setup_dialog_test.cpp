@@ -88,22 +88,33 @@ TEST_F(SetupDialogTest, TextsHaveTheirLengthsAndLines) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {kSetupFirstScreenText, 195, 50,
+      {kSetupFirstScreenText,
+       195,
+       50,
        {"The configuration file required for this program",
         "was not found! Please make the appropraite choices",
         "as they are requested........" + std::string(20, ' '),
         "(Esc Key to Quit - Any other key to Continue)"}},
-      {kSetupDrivePrompt, 55, 20, {"Please select the", "DRIVE where the USER", "file is located."}},
-      {BadDriveText('Q'), 58, 35,
+      {kSetupDrivePrompt,
+       55,
+       20,
+       {"Please select the", "DRIVE where the USER", "file is located."}},
+      {BadDriveText('Q'),
+       58,
+       35,
        {"What are you, some kinda TWIT, you", "don't have a Drive \"Q\"!"}},
       {kSetupPathPrompt, 80, 40, {"Please enter the PATH to the USER file. ", ""}},
       {BadPathText("\\BBS"), 27, 40, {"No Subdirectory \\BBS found!"}},
       {kSetupNamePrompt, 80, 40, {"Please enter the NAME of your USER file.", ""}},
       {BadNameText("\\BBS"), 50, 30, {"No USER file by that name in", "\\BBS Subdirectory!"}},
-      {kSetupApprovalText, 163, 40,
+      {kSetupApprovalText,
+       163,
+       40,
        {"From now on, this is WHERE I am going to", "look and WHAT I am going to look for... ",
         "Does it meet with your Approval?        ", "([ENTER] to Accept or [ESC] to Reject.)"}},
-      {kSetupSavingText, 164, 50,
+      {kSetupSavingText,
+       164,
+       50,
        {"Saving the Information you entered into the new",
         "Configuration File for future reference........   ", ""}},
   };
@@ -158,7 +169,7 @@ TEST_F(SetupDialogTest, AnotherDriveIsCheckedThereAndEveryCurrentDirectoryStays)
   ASSERT_EQ(FileErrorNumber, 0);
 
   Keys({CharKey('x'), ExtendedKey(scan::Down), kEnter});  // E:, below the current D:
-  Answer("nothere");                                        // looked for on E:, refused
+  Answer("nothere");                                      // looked for on E:, refused
   Answer("data");
   Answer("");
   Keys({kEnter}, kApproval);
@@ -199,7 +210,8 @@ TEST_F(SetupDialogTest, AMissingDirectoryIsShownWholeInRedAndAskedAgain) {
     ExpectUnchangedDrives();
 
     const int n = static_cast<int>(c.lines.size());
-    const int shown = screen.Find([](const Frame& f) { return f.Text(13, 20, 15) == "No Subdirectory"; });
+    const int shown =
+        screen.Find([](const Frame& f) { return f.Text(13, 20, 15) == "No Subdirectory"; });
     ASSERT_GE(shown, 0);
     const Frame& f = screen.frames[static_cast<std::size_t>(shown)];
     for (int k = 0; k < n; ++k)
@@ -212,7 +224,8 @@ TEST_F(SetupDialogTest, AMissingDirectoryIsShownWholeInRedAndAskedAgain) {
     }
     EXPECT_NE(f.Attr(14 + n, 18), 79);
     EXPECT_EQ(f.Text(5, 18, 1), "\xB0");  // the path box was removed first
-    const int gone = screen.Find([](const Frame& g) { return g.Text(13, 20, 15) != "No Subdirectory"; }, shown);
+    const int gone =
+        screen.Find([](const Frame& g) { return g.Text(13, 20, 15) != "No Subdirectory"; }, shown);
     ASSERT_GT(gone, shown);
     EXPECT_EQ(screen.frames[static_cast<std::size_t>(gone)].tick - f.tick, 100);
   }
@@ -229,7 +242,8 @@ TEST_F(SetupDialogTest, AMissingFileIsRefusedInRedAndTheNameAskedAgain) {
   EXPECT_EQ(drive.Read("VX.CFG"), "D:\\BBS\\USERS\r\n");
   EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));
 
-  const int shown = screen.Find([](const Frame& f) { return f.Text(16, 25, 28) == "No USER file by that name in"; });
+  const int shown = screen.Find(
+      [](const Frame& f) { return f.Text(16, 25, 28) == "No USER file by that name in"; });
   ASSERT_GE(shown, 0);
   const Frame& f = screen.frames[static_cast<std::size_t>(shown)];
   EXPECT_EQ(f.Text(17, 25, 18), "\\BBS Subdirectory!");
@@ -260,7 +274,8 @@ TEST_F(SetupDialogTest, AnUnmappedDriveIsRefusedAndTheListReopensOnTheCurrentDri
   };
   const int first = screen.Find(listOnD);
   const int refused = screen.Find(
-      [](const Frame& f) { return f.Text(9, 23, 34) == "What are you, some kinda TWIT, you"; }, first);
+      [](const Frame& f) { return f.Text(9, 23, 34) == "What are you, some kinda TWIT, you"; },
+      first);
   ASSERT_GT(first, -1);
   ASSERT_GT(refused, first);
   const Frame& f = screen.frames[static_cast<std::size_t>(refused)];
@@ -320,7 +335,7 @@ TEST_F(SetupDialogTest, AfterEscTheDialogStartsAgainAndCanComplete) {
   EXPECT_EQ(screen.Appearances(ShowsFirstScreen), 2);
 }
 
-TEST_F(SetupDialogTest, TheApprovalShowsTheSpecificationAndHearsOnlyEnterAndEsc) {
+TEST_F(SetupDialogTest, TheApprovalShowsTheUserFileAndHearsOnlyEnterAndEsc) {
   drive.Write("USERS", "x");
   Walk("", "");
   Keys({kEsc, CharKey('q')});  // typed before the approval: discarded
@@ -330,7 +345,7 @@ TEST_F(SetupDialogTest, TheApprovalShowsTheSpecificationAndHearsOnlyEnterAndEsc)
   EXPECT_TRUE(screen.ScriptEmpty());
   EXPECT_EQ(KeysBuffered(), 0);  // the last key, Enter, was the one taken
 
-  // The specification box: width 11 from row 13, columns 33..47.
+  // The user file box: width 11 from row 13, columns 33..47.
   const int asked = screen.Find([](const Frame& f) { return f.Text(14, 35, 9) == "D:\\USERS "; });
   ASSERT_GE(asked, 0);
   const Frame& a = screen.frames[static_cast<std::size_t>(asked)];
@@ -340,9 +355,11 @@ TEST_F(SetupDialogTest, TheApprovalShowsTheSpecificationAndHearsOnlyEnterAndEsc)
   EXPECT_EQ(a.Text(8, 20, 39), "([ENTER] to Accept or [ESC] to Reject.)");
   EXPECT_EQ(a.Attr(5, 20), 48);  // the approval is no warning
 
-  // Saving: the specification box gone, the approval box still there.
+  // Saving: the user file box gone, the approval box still there.
   const int saving = screen.Find(
-      [](const Frame& f) { return f.Text(19, 15, 47) == "Saving the Information you entered into the new"; },
+      [](const Frame& f) {
+        return f.Text(19, 15, 47) == "Saving the Information you entered into the new";
+      },
       asked);
   ASSERT_GT(saving, asked);
   const Frame& s = screen.frames[static_cast<std::size_t>(saving)];
@@ -361,7 +378,7 @@ TEST_F(SetupDialogTest, RedRepaintsOnlyInColourMode) {
     drive.Write("USERS", "x");
     Keys({CharKey('x')}, kFirstScreen);
     Keys({CharKey('q'), kEnter, kEnter});  // a refused drive, then D:
-    Answer("nothere");                                  // a refused path
+    Answer("nothere");                     // a refused path
     Answer("");
     Answer("nouser");  // a refused name
     Answer("");
