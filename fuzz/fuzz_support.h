@@ -57,13 +57,16 @@ class Input {
   std::size_t pos_ = 0;
 };
 
-// A directory of its own under /tmp, made on first use and mapped as drive
-// D:, current at its root, so that DOS names without a drive land there.
-// It is removed when the fuzzer exits normally; a crash leaves it behind.
+// A directory of its own under $TMPDIR (or /tmp), made on first use and
+// mapped as drive D:, current at its root, so that DOS names without a
+// drive land there. It is removed when the fuzzer exits normally; a crash
+// leaves it behind (fuzz/run.sh points TMPDIR into its own temporary
+// folder, which it removes in every case).
 inline const std::string& FuzzDrive() {
   static const std::string root = [] {
-    char pattern[] = "/tmp/vx-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vx-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (!made) Fail("cannot make the temporary directory");
     std::string dir = made;
     ConfigureDrives("D=" + dir, dir);

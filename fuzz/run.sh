@@ -12,8 +12,9 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 shift || true
+# libFuzzer reads a total time of 0 as "no limit": at least 1 second.
 case $seconds in
-  '' | *[!0-9]*) echo "usage: fuzz/run.sh [SECONDS] [TARGET...]" >&2; exit 2 ;;
+  '' | *[!0-9]* | 0) echo "usage: fuzz/run.sh [SECONDS >= 1] [TARGET...]" >&2; exit 2 ;;
 esac
 
 if [ $# -gt 0 ]; then
@@ -37,6 +38,8 @@ logs=build-fuzz/fuzz-logs
 mkdir -p "$logs"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The targets make their drive folders here, so even a crash leaves none.
+export TMPDIR=$work
 failed=()
 echo "== fuzzing, ${seconds} s a target =="
 for target in "${targets[@]}"; do

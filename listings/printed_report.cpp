@@ -6,6 +6,7 @@
 
 #include "config/config_file.h"
 #include "listings/output_options.h"
+#include "listings/report_writer.h"
 #include "listings/user_ordering.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
@@ -26,18 +27,6 @@ const std::string PrinterNotReadyText =
     "Press Any key" + std::string(6, '\xff') + "  (ESC to Cancel and Return)";
 
 namespace {
-
-constexpr char kHeading[] =
-    "  User Name                    City/State               Level   Last Call";
-constexpr int kFullPage = 60;        // the line counter of a full page
-constexpr int kAfterHeading = 3;     // the counter once the heading is out
-constexpr int kBlankLineWidth = 80;  // the lines that fill the last page
-constexpr std::size_t kLevelWidth = 5;
-constexpr std::size_t kLastCallShown = 8;
-constexpr int kFooterIndent = 34;
-// A full page ends with this many empty lines before its footer.
-constexpr int kNaturalEmptyLines = 2;
-constexpr int kSortedEmptyLines = 1;
 
 constexpr int kNotReadyWidth = 26;
 constexpr int kFailureWidth = 20;
@@ -70,63 +59,7 @@ class ReportJob {
   bool open_ = false;
 };
 
-// The report's lines and the line counter that pages them. After the
-// printer fails, nothing more is sent and Failed() stays true.
-class ReportWriter {
- public:
-  explicit ReportWriter(int emptyLinesOfFullPage) : emptyLines_(emptyLinesOfFullPage) {}
-
-  bool Failed() const { return failed_; }
-
-  void Heading() {
-    Line(kHeading);
-    Line("");
-    counter_ = kAfterHeading;
-  }
-
-  void UserLine(const UserRecord& record) {
-    std::string level = std::to_string(SecurityLevel(record));
-    if (level.size() < kLevelWidth) level.insert(0, kLevelWidth - level.size(), ' ');
-    Line(UserName(record) + CityState(record) + level + "    " +
-         LastCall(record).substr(0, kLastCallShown));
-    ++counter_;
-  }
-
-  // After each record or position: a full page gets its end, and the last
-  // page is filled with blank lines so that its footer falls on line 60.
-  void PageStep(bool last) {
-    if (counter_ == kFullPage) {
-      for (int i = 0; i < emptyLines_; ++i) Line("");
-      Footer();
-      counter_ = 1;
-      ++page_;
-      if (!last) Heading();
-    } else if (last) {
-      for (; counter_ < kFullPage; ++counter_) Line(std::string(kBlankLineWidth, ' '));
-      Footer();
-    }
-  }
-
- private:
-  void Footer() {
-    Line(std::string(kFooterIndent, ' ') + "Page " + " " + std::to_string(page_) + " ");
-    Line("\f");
-  }
-
-  void Line(std::string_view text) {
-    if (failed_) return;
-    std::string out(text);
-    out += "\r\n";
-    if (!PrinterWrite(out)) failed_ = true;
-  }
-
-  int emptyLines_;
-  int counter_ = 1;
-  int page_ = 1;
-  bool failed_ = false;
-};
-
-// The user-file specification from VX.CFG, read again for the report.
+// The user file named in VX.CFG, read again for the report.
 std::string ConfiguredSpec(const ColourScheme& scheme) {
   std::string spec;
   if (!ReadConfigSpec(spec)) FileErrorStop(scheme);
@@ -191,7 +124,7 @@ void PrintUserList(const std::string& configName, UserRecord& record, const Colo
   const std::int64_t count = UserFileRecordCount(handle, scheme);
 
   ReportJob job;
-  ReportWriter report(kNaturalEmptyLines);
+  ReportWriter report(ReportOrder::Natural, PrinterWrite);
   const bool begun = job.Begin();
   if (begun) {
     report.Heading();
@@ -228,7 +161,7 @@ void PrintSortedUserList(const std::string&, const ColourScheme& scheme) {
   StatusLine(spec);
 
   ReportJob job;
-  ReportWriter report(kSortedEmptyLines);
+  ReportWriter report(ReportOrder::Sorted, PrinterWrite);
   const bool begun = job.Begin();
   if (begun) {
     report.Heading();

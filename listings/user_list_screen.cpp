@@ -1,5 +1,6 @@
 #include "listings/user_list_screen.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,11 +31,15 @@ constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27
 
 // What tells the two variants apart on screen and at the keys.
 struct ListVariant {
-  int levelWidth;     // 5 columns in natural order, 6 in name order
+  ListOrder order;    // the level is 5 columns wide in natural order, 6 in name order
   bool directionKey;  // the sorted listing also switches F5 off
 };
-constexpr ListVariant kNaturalList{5, false};
-constexpr ListVariant kSortedList{6, true};
+constexpr ListVariant kNaturalList{ListOrder::Natural, false};
+constexpr ListVariant kSortedList{ListOrder::Sorted, true};
+
+// The name's characters that stay visible once the city/state, which
+// starts at column 34, is written over the end of the name at column 5.
+constexpr std::size_t kVisibleNameLength = 29;
 
 // The next free list row and the page being filled.
 struct ListPosition {
@@ -99,16 +104,12 @@ std::string RightAligned(std::int16_t value, int width) {
   return text;
 }
 
-// One user on the current row. The city/state starts at column 34 over
-// the end of the name, so only its first 29 characters stay visible.
+// One user on the current row, from column 5. Teletype output acts on no
+// byte, so the line's text lands in the same cells as the name, the
+// city/state over its end and the rest written one after the other.
 void WriteListLine(ListPosition& at, const UserRecord& record, const ListVariant& variant) {
   SetCursor(at.row, 5);
-  PrintText(UserName(record), false);
-  SetCursor(at.row, 34);
-  PrintText(CityState(record), false);
-  PrintText(RightAligned(SecurityLevel(record), variant.levelWidth) + "      " +
-                LastCall(record).substr(0, 8),
-            false);
+  PrintText(ListLineText(record, variant.order), false);
   ++at.row;
 }
 
@@ -150,6 +151,12 @@ void EscEnd(int handle, const ListVariant& variant) {
 }
 
 }  // namespace
+
+std::string ListLineText(const UserRecord& record, ListOrder order) {
+  const int levelWidth = order == ListOrder::Natural ? 5 : 6;
+  return UserName(record).substr(0, kVisibleNameLength) + CityState(record) +
+         RightAligned(SecurityLevel(record), levelWidth) + "      " + LastCall(record).substr(0, 8);
+}
 
 void DisplayUserList(const std::string& fileSpec, std::string& result, UserRecord& record,
                      const ColourScheme& scheme) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "listings/output_options.h"
 #include "ui/timing.h"
@@ -25,8 +26,12 @@ std::string LastFirstName(std::string_view name) {
   return result;
 }
 
+void ConvertToLastFirst(UserRecord& record) {
+  SetUserName(record, LastFirstName(UserName(record)));
+}
+
 void ApplyNameOrder(UserRecord& record) {
-  if (OutputOptions().NameOrderOption == "ON") SetUserName(record, LastFirstName(UserName(record)));
+  if (OutputOptions().NameOrderOption == "ON") ConvertToLastFirst(record);
 }
 
 void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_t count) {
@@ -62,10 +67,18 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
     });
 }
 
-SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme) {
+SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction) {
   SortedUsers users;
-  if (recordCount <= 0) return users;
-  users.table.resize(static_cast<std::size_t>(recordCount));  // every slot zeroed
+  users.table = std::move(table);
+  const auto count = static_cast<std::int64_t>(users.table.size());
+  FillIndex(users.index, 0, count);
+  IndexSort(users.table, users.index, count, direction, 0, UserNameWidth);
+  return users;
+}
+
+SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme) {
+  if (recordCount <= 0) return {};
+  std::vector<UserRecord> table(static_cast<std::size_t>(recordCount));  // every slot zeroed
   std::string buffer(kRecordLength, '\0');
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();
@@ -78,16 +91,15 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourSc
       FileErrorNumber = error;
       FileErrorStop(scheme);
     }
-    UserRecord& slot = users.table[static_cast<std::size_t>(r - 1)];
+    UserRecord& slot = table[static_cast<std::size_t>(r - 1)];
     std::memcpy(slot.bytes.data(), buffer.data(), kRecordLength);
     // The conversion is made once, before sorting: the sort key is the
-    // name as it will be shown.
+    // name as it will be shown. The option is read for every record, so an
+    // F3 pressed during the load applies from the next record on.
     ApplyNameOrder(slot);
   }
   const int direction = OutputOptions().DirectionOption == "OFF" ? 0 : 1;
-  FillIndex(users.index, 0, recordCount);
-  IndexSort(users.table, users.index, recordCount, direction, 0, UserNameWidth);
-  return users;
+  return SortUsersByName(std::move(table), direction);
 }
 
 }  // namespace vx

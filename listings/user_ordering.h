@@ -19,8 +19,12 @@ namespace vx {
 // nothing, comes back trimmed.
 std::string LastFirstName(std::string_view name);
 
+// Replaces the record's name by its LAST FIRST form, cut to 31 characters
+// or blank-padded; no other byte changes.
+void ConvertToLastFirst(UserRecord& record);
+
 // When NameOrderOption is "ON", replaces the record's name by its LAST
-// FIRST form, cut to 31 characters or blank-padded.
+// FIRST form (ConvertToLastFirst).
 void ApplyNameOrder(UserRecord& record);
 
 // Entry k becomes start + k for k = 0 .. count - 1.
@@ -33,14 +37,23 @@ void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_
 void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& index,
                std::int64_t count, int direction, int memberOffset, int memberSize);
 
-// Every record of the open user file, names converted when
-// NameOrderOption is "ON", and the index sorted by name in the direction
-// of DirectionOption. A record that cannot be read closes the file and
-// stops the program (FileErrorStop).
+// A table of records and the walk over it in name order.
 struct SortedUsers {
   std::vector<UserRecord> table;     // record r at table[r - 1]
   std::vector<std::int32_t> index;   // the walk: table[index[p]] for p = 0 .. size - 1
 };
+
+// The screen-free core of the sorted order: takes a table whose names are
+// already in the form to be shown and sorts an index over all of it by the
+// 31-byte name, ascending for direction 0 and descending for any other
+// value. Reads no option and no file, so the program and the command-line
+// companion build the same order.
+SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction);
+
+// Every record of the open user file, names converted when
+// NameOrderOption is "ON", and the index sorted by name in the direction
+// of DirectionOption (SortUsersByName). A record that cannot be read closes
+// the file and stops the program (FileErrorStop).
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme);
 
 }  // namespace vx

@@ -61,6 +61,14 @@ std::string TypedName() {
 
 }  // namespace
 
+std::string SearchName(std::string_view typed) {
+  return UpperCase(TrimTrailingBlanks(std::string(typed)));
+}
+
+bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
+  return TrimTrailingBlanks(UserName(record)) == searchName;
+}
+
 void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& result,
               const ColourScheme& scheme) {
   // The option keys would change what the status line says while it is up.
@@ -79,15 +87,13 @@ void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& 
     SwitchOptionKeys(true);
     return;
   }
-  // The stored name is compared as it is: a name kept in lower case is
-  // never found.
-  const std::string searchName = UpperCase(typed);
+  const std::string searchName = SearchName(typed);
 
   const int handle = OpenUserFile(userFileSpec, scheme);
   const std::int64_t count = UserFileRecordCount(handle, scheme);
   for (std::int64_t n = 1; n <= count; ++n) {
     ReadUserRecord(handle, n, record, scheme);
-    if (TrimTrailingBlanks(UserName(record)) == searchName) {
+    if (MatchesSearchName(record, searchName)) {
       SetCursor(kNameRow, kNameLeft);
       PrintText(" " + UpperCase(UserName(record)) + " ", false);
       ShowUserDetail(record, n, result);

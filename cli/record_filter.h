@@ -1,0 +1,55 @@
+// Which records an output of the command-line companion takes: by default
+// the listable ones, as vx's listings, report and export do, narrowed by
+// security level, last-call date and a name pattern. Every test is made on
+// the record as stored, before any LAST FIRST conversion.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "userfile/user_record.h"
+
+namespace vx::cli {
+
+struct RecordFilter {
+  bool all = false;                  // unlistable records too
+  std::optional<int> levelMin;       // SecurityLevel at least this
+  std::optional<int> levelMax;       // and at most this
+  std::optional<int> calledSince;    // last call on or after this day (YYYYMMDD)
+  std::optional<int> calledBefore;   // last call before this day (YYYYMMDD)
+  std::optional<std::string> name;   // a pattern with * and ?, code page 437
+};
+
+// True when the record passes every narrowing filter: the level range,
+// the dates (a record whose last call is no real date passes neither date
+// filter) and the name pattern. Listability is the caller's test, since
+// vx tests it after the LAST FIRST conversion.
+bool PassesFilter(const RecordFilter& filter, const UserRecord& record);
+
+// "MIN" or "MIN-MAX", each a decimal number from -32768 to 32767 with an
+// optional minus sign ("10", "10-50", "-5--1"); false when the text is of
+// any other form or MIN is above MAX.
+bool ParseLevelRange(std::string_view text, int& min, std::optional<int>& max);
+
+// A day written MM-DD-YY, as a number YYYYMMDD: a two-digit year of 80
+// or more is 19YY, below 80 it is 20YY (the board's dates start in 1980).
+// Nothing when the text is not of that form or names no real day
+// (month 1 to 12, day 1 to the month's last, 29 February in leap years).
+std::optional<int> ParseCallDate(std::string_view text);
+
+// True when the last call's first 8 characters hold no date at all:
+// only blanks and NULs, or "00-00-00" as a board writes for a slot that
+// never called.
+bool IsNoCallDate(std::string_view firstEight);
+
+// The number of days of a month (1 to 12) in a year.
+int DaysInMonth(int year, int month);
+
+// True when the name matches the pattern as a whole: "*" matches any run
+// of characters (none included), "?" exactly one, and every other
+// character itself, letters a to z and A to Z without regard to case.
+bool NamePatternMatches(std::string_view pattern, std::string_view name);
+
+}  // namespace vx::cli

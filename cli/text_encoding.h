@@ -1,0 +1,36 @@
+// Text conversions of the command-line companion: the user file's code
+// page 437 bytes to UTF-8 for output, command-line words (UTF-8) back to
+// code page 437 for matching, and the quoting of CSV fields and JSON
+// strings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx::cli {
+
+// Appends the CP437 text as UTF-8: bytes 0 to 127 unchanged (control
+// bytes stay control bytes, so a CR in a name is still a CR), bytes 128
+// to 255 as their CP437 characters (255 as a no-break space).
+void AppendUtf8(std::string& out, std::string_view cp437);
+std::string Cp437ToUtf8(std::string_view cp437);
+
+// A word of the command line in CP437: read as UTF-8 when it is valid
+// UTF-8 whose every character CP437 holds, else taken byte for byte.
+std::string ArgumentToCp437(std::string_view argument);
+
+// Appends one CSV field by RFC 4180: as it is, or between double quotes
+// with every double quote doubled when it holds a comma, a double quote,
+// a CR or an LF.
+void AppendCsvField(std::string& out, std::string_view text);
+
+// Appends a JSON string of the CP437 text: the double quotes, the text as
+// UTF-8, with the double quote, the backslash and the control bytes 0 to
+// 31 escaped (\n, \r, \t, \b, \f or \u00XX).
+void AppendJsonString(std::string& out, std::string_view cp437);
+
+// The text with bytes 0 to 31 and 127 written as \xHH and the rest as
+// UTF-8, for messages that must not act on the terminal.
+std::string EscapedForMessage(std::string_view cp437);
+
+}  // namespace vx::cli
