@@ -97,8 +97,13 @@ TEST_F(FindUserE2eTest, FindsANameAndWarnsOfOneThatIsNotThere) {
   ASSERT_TRUE(FormShown(s));
   EXPECT_EQ(s.Text(4, 64, 6), std::string(6, ' ')) << "the new form is empty\n" << s.ScreenDump();
   ASSERT_TRUE(s.Send("nobody here\r"));
-  ASSERT_TRUE(s.WaitForText(22, "No User by that name found!", kToolWaitMs)) << s.ScreenDump();
-  EXPECT_NE(s.Row(23).find("All records have been checked!"), std::string::npos) << s.Row(23);
+  // The whole warning box: a screen update may arrive in more than one piece.
+  auto warningShown = [&s] {
+    return s.Row(22).find("No User by that name found!") != std::string::npos &&
+           s.Row(23).find("All records have been checked!") != std::string::npos &&
+           s.CellAt(22, 30).bg == 4 && s.CellAt(4, 22).bg == 4;
+  };
+  ASSERT_TRUE(s.WaitUntil(warningShown, kToolWaitMs)) << s.ScreenDump();
   EXPECT_EQ(s.CellAt(22, 30).bg, 4);  // white on red
   EXPECT_EQ(s.CellAt(4, 22).bg, 4);   // the name box too
   ASSERT_TRUE(MenuShown(s, kToolWaitMs));
