@@ -34,6 +34,9 @@ clk_tck=$(getconf CLK_TCK)
 socket="vx-idle-cpu-$$"
 session="vx"
 workdir=$(mktemp -d)
+# A configuration, so that the title leads to the main menu rather than to
+# the first-run setup; the user file it names is not opened while idle.
+printf 'C:\\USERS\r\n' > "$workdir/VX.CFG"
 
 tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
 

@@ -99,8 +99,10 @@ int OutputFile::Open(const std::string& path) {
   // A hidden name beside the target, on the same file system, so that the
   // rename at the end is atomic.
   const std::filesystem::path place(target_);
-  std::string pattern =
-      (place.parent_path() / ("." + place.filename().string() + ".vxutil-XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += place.filename().string();
+  hidden += ".vxutil-XXXXXX";
+  std::string pattern = (place.parent_path() / hidden).string();
   fd_ = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int hostError = errno;
@@ -164,6 +166,11 @@ int OutputFile::Finish() {
   }
   fd_ = -1;
   return error_;
+}
+
+void OutputFile::Abandon() {
+  if (temporary_.empty() && fd_ >= 0) WritePending();
+  Discard();
 }
 
 void OutputFile::Discard() {

@@ -38,6 +38,11 @@ class OutputFile {
   int Finish();
   // Gives the output up: the temporary file goes, the target stays.
   void Discard();
+  // Ends an output that stopped on the way: a file named by --output is
+  // given up (Discard); standard output, a device or a FIFO gets what is
+  // pending, so that it holds everything up to the failure, as vx's
+  // VX_DEL.TXT keeps the lines before a record that cannot be read.
+  void Abandon();
 
   int Error() const { return error_; }
 
@@ -48,7 +53,7 @@ class OutputFile {
   std::string temporary_;  // the file written, renamed over target_ at the end
   int fd_ = -1;
   bool ownsFd_ = false;
-  int mode_ = 0666;        // permission bits the finished file gets
+  int mode_ = 0666;  // permission bits the finished file gets
   int error_ = 0;
   std::string pending_;
 };

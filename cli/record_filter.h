@@ -14,12 +14,12 @@
 namespace vx::cli {
 
 struct RecordFilter {
-  bool all = false;                  // unlistable records too
-  std::optional<int> levelMin;       // SecurityLevel at least this
-  std::optional<int> levelMax;       // and at most this
-  std::optional<int> calledSince;    // last call on or after this day (YYYYMMDD)
-  std::optional<int> calledBefore;   // last call before this day (YYYYMMDD)
-  std::optional<std::string> name;   // a pattern with * and ?, code page 437
+  bool all = false;                 // unlistable records too
+  std::optional<int> levelMin;      // SecurityLevel at least this
+  std::optional<int> levelMax;      // and at most this
+  std::optional<int> calledSince;   // last call on or after this day (YYYYMMDD)
+  std::optional<int> calledBefore;  // last call before this day (YYYYMMDD)
+  std::optional<std::string> name;  // a pattern with * and ?, code page 437
 };
 
 // True when the record passes every narrowing filter: the level range,

@@ -20,8 +20,7 @@ std::string CsvHeader();
 // items, with the numbers in plain decimal ("12", "-5") rather than the
 // export's blank-led form; fields quoted by RFC 4180 where they need it.
 // Text as stored, or converted to UTF-8 when utf8 is set.
-void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
-                  bool utf8);
+void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record, bool utf8);
 
 // One JSON object on one line, "\n" included, UTF-8: the record number,
 // whether it is listable, and every interpreted field under its name,
@@ -31,7 +30,8 @@ void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecor
 
 // The detail form's values as lines "Label        : value", "\n" ended,
 // in the form's reading order; the password is shown as the form shows it
-// (a mask, or nothing when there is none). Text as stored, or in UTF-8.
+// (a mask, or nothing when there is none). Text as stored, or in UTF-8 as
+// the screen shows it (control bytes as their PC glyphs).
 std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool utf8);
 
 }  // namespace vx::cli

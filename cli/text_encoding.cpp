@@ -72,6 +72,10 @@ void AppendUtf8(std::string& out, std::string_view cp437) {
   }
 }
 
+void AppendScreenUtf8(std::string& out, std::string_view cp437) {
+  for (const char ch : cp437) AppendCodePoint(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
@@ -97,7 +101,14 @@ std::string ArgumentToCp437(std::string_view argument) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // One pass over the text (find_first_of searches the set once per byte).
+  bool needsQuotes = false;
+  for (const char ch : text)
+    if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n') {
+      needsQuotes = true;
+      break;
+    }
+  if (!needsQuotes) {
     out += text;
     return;
   }
@@ -115,14 +126,29 @@ void AppendJsonString(std::string& out, std::string_view cp437) {
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
     switch (ch) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\b':
+        out += "\\b";
+        continue;
+      case '\f':
+        out += "\\f";
+        continue;
+      default:
+        break;
     }
     if (code < 0x20) {
       out += "\\u00";

@@ -15,6 +15,11 @@ namespace vx::cli {
 void AppendUtf8(std::string& out, std::string_view cp437);
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// Appends the CP437 text in UTF-8 as vx's screen shows it: every byte as
+// its character, codes 1 to 31 and 127 as the PC glyphs, 0 as a blank, so
+// that no byte acts as a control and a line stays one line.
+void AppendScreenUtf8(std::string& out, std::string_view cp437);
+
 // A word of the command line in CP437: read as UTF-8 when it is valid
 // UTF-8 whose every character CP437 holds, else taken byte for byte.
 std::string ArgumentToCp437(std::string_view argument);

@@ -16,17 +16,17 @@
 namespace vx::cli {
 
 struct UserSource {
-  std::string name;           // as named: the host path, or the DOS path from VX.CFG
-  int fd = -1;                // a host path: its descriptor
-  int handle = -1;            // a DOS path: its file-services handle
-  std::int64_t size = 0;      // bytes
-  std::int64_t count = 0;     // RecordCount of the size
+  std::string name;        // as named: the host path, or the DOS path from VX.CFG
+  int fd = -1;             // a host path: its descriptor
+  int handle = -1;         // a DOS path: its file-services handle
+  std::int64_t size = 0;   // bytes
+  std::int64_t count = 0;  // RecordCount of the size
 };
 
 // What failed when a user file could not be opened.
 struct SourceFailure {
-  int error = 0;              // the file error number
-  std::string name;           // the file it concerns: VX.CFG or the user file
+  int error = 0;     // the file error number
+  std::string name;  // the file it concerns: VX.CFG or the user file
 };
 
 // Opens the host file `usersFile`, or, when none is given, the one VX.CFG

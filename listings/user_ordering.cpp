@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "listings/output_options.h"
@@ -78,7 +79,22 @@ SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction) {
 
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme) {
   if (recordCount <= 0) return {};
-  std::vector<UserRecord> table(static_cast<std::size_t>(recordCount));  // every slot zeroed
+  // The table is the whole file in memory: a file too large for it is
+  // refused with the program's own warning, not ended by a failed
+  // allocation (or one that takes the machine's memory).
+  std::vector<UserRecord> table;
+  if (recordCount <= kMostSortedRecords) {
+    try {
+      table.resize(static_cast<std::size_t>(recordCount));  // every slot zeroed
+    } catch (const std::bad_alloc&) {
+      table.clear();
+    }
+  }
+  if (static_cast<std::int64_t>(table.size()) != recordCount) {
+    FileClose(handle);
+    FileErrorNumber = 14;  // "Out of memory"
+    FileErrorStop(scheme);
+  }
   std::string buffer(kRecordLength, '\0');
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();

@@ -50,10 +50,16 @@ struct SortedUsers {
 // companion build the same order.
 SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction);
 
+// The most records the sorted order holds in memory: 512 MiB of records,
+// far beyond any board's user file and within a small machine's memory.
+inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 22;
+
 // Every record of the open user file, names converted when
 // NameOrderOption is "ON", and the index sorted by name in the direction
 // of DirectionOption (SortUsersByName). A record that cannot be read closes
-// the file and stops the program (FileErrorStop).
+// the file and stops the program (FileErrorStop); so does a file of more
+// than kMostSortedRecords records, or one whose table cannot be had, with
+// "Out of memory" (14), before anything is read.
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme);
 
 }  // namespace vx

@@ -8,6 +8,8 @@ packages=(
   libncurses-dev                         # the terminal
   libgtest-dev libgmock-dev              # unit tests
   libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
+  hyperfine                              # whole-process timings (bench/vxutil_timings.sh)
+  python3                                # vxutil's CSV/JSON read-back test, bench/export_plain.py
   libvterm-dev                           # end-to-end tests in a terminal emulator
   tmux                                   # trying screens by hand, idle measurement
   libcups2-dev                           # the printer: print jobs on CUPS

@@ -51,33 +51,41 @@ std::string CodePoint(char32_t ch) {
   return buf;
 }
 
-bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\u00A0'; }
-
 // How one expected cell differs from what the terminal shows; empty when
 // it does not.
 std::string Difference(const ExpectedScreen::Cell& want, const VtermSession::Cell& got,
                        Display display, bool margin) {
   std::ostringstream out;
   if (got.ch != want.ch) out << " char " << CodePoint(got.ch) << " for " << CodePoint(want.ch) << ";";
+  if (margin) {
+    // Outside the 80x25 screen: blank, light grey on black, nothing else.
+    if (got.fg != 7 || got.bg != 0) out << " fg " << got.fg << " bg " << got.bg << ";";
+    if (display == Display::Monochrome && (!got.fgDefault || !got.bgDefault)) out << " coloured;";
+    if (got.bold || got.underline || got.reverse || got.blink) out << " attributes;";
+    return out.str();
+  }
   const int fg = want.attr & 0x0F, bg = (want.attr >> 4) & 0x07;
   const bool blink = (want.attr & 0x80) != 0;
   if (got.blink != blink) out << " blink " << got.blink << ";";
   if (got.italic) out << " italic;";
-  if (display == Display::Colour && !margin) {
-    // A blank's foreground cannot be seen.
-    if (!IsBlank(want.ch) && got.fg != fg) out << " fg " << got.fg << " for " << fg << ";";
+  if (display == Display::Colour) {
+    if (got.fg != fg) out << " fg " << got.fg << " for " << fg << ";";
     if (got.bg != bg) out << " bg " << got.bg << " for " << bg << ";";
     if (got.bold || got.underline || got.reverse)
       out << " bold/underline/reverse " << got.bold << got.underline << got.reverse << ";";
+  } else if (display == Display::EightColours) {
+    if (got.fg != (fg & 7)) out << " fg " << got.fg << " for " << (fg & 7) << ";";
+    if (got.bg != bg) out << " bg " << got.bg << " for " << bg << ";";
+    if (got.bold != ((fg & 8) != 0)) out << " bold " << got.bold << ";";
+    if (got.underline || got.reverse) out << " underline/reverse " << got.underline << got.reverse << ";";
   } else {
-    // No colour at all; the monochrome adapter's attributes (none in the
-    // margin of a larger terminal).
-    const bool reverse = !margin && bg == 7;
-    const bool bold = !margin && (fg & 8) != 0;
-    const bool underline = !margin && (fg & 7) == 1;
+    // No colour at all; the monochrome adapter's attributes.
+    const bool reverse = bg == 7;
+    const bool bold = (fg & 8) != 0;
+    const bool underline = (fg & 7) == 1;
     if (!got.fgDefault || !got.bgDefault) out << " colour fg " << got.fg << " bg " << got.bg << ";";
     if (got.reverse != reverse) out << " reverse " << got.reverse << ";";
-    if (!IsBlank(want.ch) && got.bold != bold) out << " bold " << got.bold << ";";
+    if (got.bold != bold) out << " bold " << got.bold << ";";
     if (got.underline != underline) out << " underline " << got.underline << ";";
   }
   return out.str();

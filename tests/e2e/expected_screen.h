@@ -20,10 +20,11 @@ namespace e2e {
 // from the code page itself, apart from the program's own table.
 char32_t Cp437Glyph(unsigned char code);
 
-// How attribute bytes reach the terminal: as the 16 colours, or as a
+// How attribute bytes reach the terminal: as the 16 colours; as the 8
+// colours of a terminal that has no more, bright as bold; or as a
 // monochrome adapter shows them (background light grey as reverse video,
 // bright as bold, foreground blue as underline, no colours at all).
-enum class Display { Colour, Monochrome };
+enum class Display { Colour, EightColours, Monochrome };
 
 class ExpectedScreen {
  public:

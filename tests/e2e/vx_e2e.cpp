@@ -88,16 +88,16 @@ int UserRecord::Word(int offset) const {
 bool UserRecord::Listable() const { return Name() != Padded("NEWUSER", 31) && Level() > 0; }
 
 void UserRecord::SetName(const std::string& name) {
-  const std::string field = Padded(name.substr(0, 31), 31);
-  std::memcpy(bytes.data(), field.data(), 31);
+  for (std::size_t i = 0; i < 31; ++i)
+    bytes[i] = static_cast<unsigned char>(i < name.size() ? name[i] : ' ');
 }
 
 UserRecord MakeUser(const std::string& name, int level, const std::string& city,
                     const std::string& lastCall) {
   UserRecord record;
-  auto put = [&](int offset, std::size_t width, const std::string& text) {
-    const std::string field = Padded(text.substr(0, width), width);
-    std::memcpy(record.bytes.data() + offset, field.data(), width);
+  auto put = [&](std::size_t offset, std::size_t width, const std::string& text) {
+    for (std::size_t i = 0; i < width; ++i)
+      record.bytes[offset + i] = static_cast<unsigned char>(i < text.size() ? text[i] : ' ');
   };
   put(0, 31, name);
   put(31, 15, "");
@@ -217,28 +217,28 @@ std::string NaturalReport(const std::vector<UserRecord>& records) {
   return out;
 }
 
-ExpectedScreen TitleScreen(Display display) {
+ExpectedScreen TitleScreen(bool colourMode) {
   ExpectedScreen screen;
   screen.Backdrop();
-  const bool colour = display == Display::Colour;
+  const bool colour = colourMode;
   screen.Box(2, 50, ExpectedScreen::BreakLines(LogoText(), 50), colour ? 49 : 112, colour ? 48 : 112);
   // The colour flash ends with the logo box in dark grey, frame and all.
   if (colour) screen.Paint(2, 13, 17, 66, 8);
   return screen;
 }
 
-ExpectedScreen FarewellScreen(Display display) {
+ExpectedScreen FarewellScreen(bool colourMode) {
   ExpectedScreen screen;
   screen.Backdrop();
-  const bool colour = display == Display::Colour;
+  const bool colour = colourMode;
   const int frame = colour ? 49 : 112, text = colour ? 48 : 112;
   screen.Box(2, 50, ExpectedScreen::BreakLines(LogoText(), 50), frame, text);
   screen.Box(20, 72, ExpectedScreen::BreakLines(vx::FarewellText, 72), frame, text);
   return screen;
 }
 
-void MenuBar(ExpectedScreen& screen, int choice, Display display, bool cleared) {
-  const int colour = display == Display::Colour ? 79 : 15;
+void MenuBar(ExpectedScreen& screen, int choice, bool colourMode, bool cleared) {
+  const int colour = colourMode ? 79 : 15;
   // The normal background as foreground, the foreground without intensity
   // as background.
   const int highlight = (colour >> 4 & 7) | (colour & 7) << 4;
@@ -250,8 +250,8 @@ void MenuBar(ExpectedScreen& screen, int choice, Display display, bool cleared) 
 }
 
 void StatusLine(ExpectedScreen& screen, const std::string& spec, const Options& options,
-                Display display) {
-  const bool colour = display == Display::Colour;
+                bool colourMode) {
+  const bool colour = colourMode;
   const int line = colour ? 127 : 112, label = colour ? 113 : 112, value = colour ? 32 : 112;
   screen.Fill(25, 1, 25, 80, U' ', line);
   screen.Text(25, 2, "USERFILE:", label);
@@ -264,7 +264,7 @@ void StatusLine(ExpectedScreen& screen, const std::string& spec, const Options& 
   screen.Text(25, 76, std::string{' ', options.descending ? kArrowUp : kArrowDown, ' '}, value);
 }
 
-void ConfirmBox(ExpectedScreen& screen, const Options& options, Display display) {
+void ConfirmBox(ExpectedScreen& screen, const Options& options, bool colourMode) {
   std::vector<std::string> lines;
   lines.push_back(options.lastFirst ? "Output will be LAST FIRST Name order."
                                     : "Output will be FIRST LAST Name order.");
@@ -278,20 +278,20 @@ void ConfirmBox(ExpectedScreen& screen, const Options& options, Display display)
   }
   lines.push_back("IF this is *NOT* what you want...");
   lines.push_back("Press ESC - Any other Key will continue!");
-  const bool colour = display == Display::Colour;
+  const bool colour = colourMode;
   screen.Box(10, 40, lines, colour ? 49 : 112, colour ? 48 : 112);
   if (colour) screen.Paint(10, 18, 16, 61, 47);
 }
 
 ExpectedScreen ListPage(const std::string& spec, const Options& shown,
                         const std::vector<UserRecord>& users, int page, bool sortedVariant,
-                        Display display) {
-  const bool colour = display == Display::Colour;
+                        bool colourMode) {
+  const bool colour = colourMode;
   ExpectedScreen screen;
   screen.Backdrop();
   screen.Frame(2, 2, 23, 79, 3, colour ? 10 : 112);
   screen.Fill(3, 3, 22, 78, U' ', 0);
-  StatusLine(screen, spec, shown, display);
+  StatusLine(screen, spec, shown, colourMode);
   screen.Text(1, 4, std::string(1, shown.lastFirst ? kArrowLeft : kArrowRight), 15);
   screen.Text(1, 16, shown.sorted ? "S" : "N", 15);
   screen.Text(1, 17, std::string(1, shown.descending ? kArrowUp : kArrowDown), 15);
@@ -311,6 +311,52 @@ ExpectedScreen ListPage(const std::string& spec, const Options& shown,
                 15);
   }
   return screen;
+}
+
+void HelpPicture(ExpectedScreen& screen, const std::string& imageFile, const std::string& spec,
+                 const Options& options) {
+  for (int i = 0; i < 2000; ++i) {
+    const std::size_t at = 7 + 2 * static_cast<std::size_t>(i);
+    const char ch = at < imageFile.size() ? imageFile[at] : '\0';
+    const int attr = at + 1 < imageFile.size() ? static_cast<unsigned char>(imageFile[at + 1]) : 0;
+    screen.Text(i / 80 + 1, i % 80 + 1, std::string(1, ch), attr);
+  }
+  screen.Text(23, 11, " " + spec + " ", 32);
+  screen.Text(23, 64, std::string{' ', options.lastFirst ? kArrowLeft : kArrowRight, ' '}, 32);
+  screen.Text(23, 70, options.sorted ? " S " : " N ", 32);
+  screen.Text(23, 76, std::string{' ', options.descending ? kArrowUp : kArrowDown, ' '}, 32);
+}
+
+void HelpTextViewer(ExpectedScreen& screen, const std::string& text, int hintAttr, bool colourMode) {
+  std::string hint = "         Use Arrow keys, PgUp, PgDn, or Home key.  -  Escape to end.";
+  hint.resize(79, ' ');
+  screen.Text(25, 1, hint, hintAttr);
+  const int colour = colourMode ? 111 : 112, inverse = colourMode ? 118 : 7;
+  std::string across;
+  for (int i = 0; i < 72; ++i) across += "═";
+  screen.Glyphs(4, 4, "╔" + across + "╗", colour).Text(4, 32, "[ VX_HELP.TXT ]", colour);
+  std::size_t from = 0;
+  for (int row = 5; row <= 19; ++row) {
+    std::string line;
+    if (from < text.size()) {
+      const std::size_t cr = text.find('\r', from);
+      line = text.substr(from, cr == std::string::npos ? std::string::npos : cr - from);
+      from = cr == std::string::npos ? text.size() : cr + 2;
+    }
+    std::string expanded;
+    for (char ch : line) {
+      if (ch == '\t')
+        expanded.append(8 - expanded.size() % 8, ' ');
+      else
+        expanded += ch;
+    }
+    expanded.resize(72, ' ');
+    screen.Glyphs(row, 4, "║", colour).Text(row, 5, expanded, colour);
+    screen.Glyphs(row, 77, row == 5 ? "↑" : row == 6 ? "♦" : row == 19 ? "↓" : "▒", inverse);
+  }
+  std::string bar;
+  for (int i = 0; i < 69; ++i) bar += "▒";
+  screen.Glyphs(20, 4, "╚←♦" + bar + "→╝", colour).Paint(20, 5, 20, 76, inverse);
 }
 
 VtermSession::Env VxEnvironment(const TempDir& dir, VtermSession::Env extra) {
@@ -351,7 +397,9 @@ std::vector<std::string> CsiSequences(const std::string& raw, char final) {
   for (std::size_t i = 0; i + 1 < raw.size(); ++i) {
     if (raw[i] != '\x1b' || raw[i + 1] != '[') continue;
     std::size_t j = i + 2;
-    while (j < raw.size() && ((raw[j] >= '0' && raw[j] <= '?') )) ++j;
+    // Parameters, then intermediates (a blank for DECSCUSR).
+    while (j < raw.size() && raw[j] >= '0' && raw[j] <= '?') ++j;
+    while (j < raw.size() && raw[j] >= ' ' && raw[j] <= '/') ++j;
     if (j < raw.size() && raw[j] == final) found.push_back(raw.substr(i + 2, j - i - 2));
   }
   return found;
@@ -384,9 +432,19 @@ std::vector<std::string> CsiSequences(const std::string& raw, char final) {
     if (before.c_cc[i] != after->c_cc[i]) fail("c_cc[" + std::to_string(i) + "] changed");
   if (!s.Cursor().visible) fail("the cursor is hidden");
   if (s.AltScreen()) fail("the alternate screen is up");
+  // After the last full reset of the attributes nothing is set again but
+  // the default colours.
   const std::vector<std::string> sgr = CsiSequences(s.RawOutput(), 'm');
-  if (!sgr.empty() && sgr.back() != "" && sgr.back() != "0")
-    fail("the last attributes set were \"" + sgr.back() + "\", not a reset");
+  std::size_t reset = sgr.size();
+  while (reset > 0 && sgr[reset - 1] != "" && sgr[reset - 1] != "0") --reset;
+  if (!sgr.empty() && reset == 0) fail("the attributes were never reset");
+  for (std::size_t i = reset; i < sgr.size(); ++i)
+    if (sgr[i] != "39;49" && sgr[i] != "39" && sgr[i] != "49")
+      fail("the attributes \"" + sgr[i] + "\" were set after the last reset");
+  // A cursor shape set (DECSCUSR) was reset to the terminal's default.
+  const std::vector<std::string> shapes = CsiSequences(s.RawOutput(), 'q');
+  if (!shapes.empty() && shapes.back() != "2 " && shapes.back() != "0 " && shapes.back() != " ")
+    fail("the cursor shape is left at \"" + shapes.back() + "\"");
   // Application cursor keys (?1h) switched off again (?1l) afterwards.
   const std::string& raw = s.RawOutput();
   const std::size_t on = raw.rfind("\x1b[?1h"), off = raw.rfind("\x1b[?1l");

@@ -84,24 +84,38 @@ std::string DelimitedFile(const std::vector<UserRecord>& records);
 // stored: pages of 57 users with heading, footer and form feed.
 std::string NaturalReport(const std::vector<UserRecord>& records);
 
+// The program's screens take its ColourMode: true for the colour scheme,
+// false for the monochrome one ("/B", NO_COLOR or a monochrome adapter).
+//
 // The screen after the title: the backdrop with the logo box (in dark grey
 // after the colour flash, in the scheme's colours in monochrome).
-ExpectedScreen TitleScreen(Display display);
+ExpectedScreen TitleScreen(bool colourMode);
 // The farewell: the backdrop, the logo box and the farewell box.
-ExpectedScreen FarewellScreen(Display display);
+ExpectedScreen FarewellScreen(bool colourMode);
 // The main menu on row 25 with entry `choice` highlighted, on the page
 // that holds it; `cleared` when a page change cleared the row first.
-void MenuBar(ExpectedScreen& screen, int choice, Display display, bool cleared = false);
+void MenuBar(ExpectedScreen& screen, int choice, bool colourMode, bool cleared = false);
 // Row 25 with the user file and the option indicators.
 void StatusLine(ExpectedScreen& screen, const std::string& spec, const Options& options,
-                Display display);
+                bool colourMode);
 // The confirmation box the listings, the report and the export show.
-void ConfirmBox(ExpectedScreen& screen, const Options& options, Display display);
+void ConfirmBox(ExpectedScreen& screen, const Options& options, bool colourMode);
 // A page of the on-screen listing: the frame, the row-1 heading with the
 // indicators, the users (names as shown), the footer and the status line.
 ExpectedScreen ListPage(const std::string& spec, const Options& shown,
                         const std::vector<UserRecord>& users, int page, bool sortedVariant,
-                        Display display);
+                        bool colourMode);
+
+// The help picture (F1): the 2000 cells of a VX172B.001 after its 7-byte
+// header (black where the file has none), with the user file and the three
+// indicators on row 23 in black on green.
+void HelpPicture(ExpectedScreen& screen, const std::string& imageFile, const std::string& spec,
+                 const Options& options);
+// The help text (F10) in its 72x15 viewer at row 4, column 4, its first
+// fifteen lines shown (lines end at CR, the byte after it skipped; tabs to
+// the next multiple of 8), and the hint on row 25 in `hintAttr`, the
+// teletype colours of the moment.
+void HelpTextViewer(ExpectedScreen& screen, const std::string& text, int hintAttr, bool colourMode);
 
 // The environment of a run: drive D is the working directory (so VX.CFG
 // names the user file as "D:\USERS"), sound off, plus `extra`.

@@ -1,0 +1,40 @@
+// The commands of vxutil, the command-line companion of vx: what each one
+// reads and writes, and the exit status it ends with.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/record_filter.h"
+
+namespace vx::cli {
+
+// The exit status of vxutil.
+enum ExitStatus : int {
+  kExitOk = 0,          // done; check: the file is clean; show: the user was found
+  kExitUsage = 1,       // the command line is wrong (the message says how)
+  kExitFileError = 2,   // a file could not be opened, read or written
+  kExitProblems = 3,    // check: the file has problems (the report lists them)
+  kExitNoSuchUser = 4,  // show: no user by that name
+};
+
+enum class Command { Export, Csv, Json, List, Report, Show, Check };
+
+struct CommandOptions {
+  Command command = Command::Export;
+  std::optional<std::string> usersFile;  // a host path; none: the one VX.CFG names
+  std::string outputFile;                // empty: standard output
+  RecordFilter filter;
+  bool sort = false;        // list, report: in name order (F4)
+  bool descending = false;  // list, report: Z to A when sorted (F5)
+  bool lastFirst = false;   // list, report: LAST FIRST names (F3)
+  bool utf8 = false;        // csv, list, show: text in UTF-8 rather than as stored (list,
+                            // show: as the screen shows it, control bytes as glyphs)
+  std::string name;         // show: the name to find, code page 437
+};
+
+// Runs the command; messages go to standard error as "vxutil: " and the
+// program's error text. Returns the exit status.
+int RunCommand(const CommandOptions& options);
+
+}  // namespace vx::cli

@@ -1,0 +1,126 @@
+#include "cli/user_file_check.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "cli/record_filter.h"
+#include "cli/text_encoding.h"
+#include "userfile/file_services.h"
+#include "userfile/user_file_reader.h"
+
+namespace vx::cli {
+
+namespace {
+
+// The 31-byte name of an empty slot, which a board keeps many of.
+bool IsPlaceholder(const UserRecord& record) {
+  return UserName(record) == "NEWUSER" + std::string(UserNameWidth - 7, ' ');
+}
+
+bool HasControlByte(std::string_view text) {
+  for (const char ch : text) {
+    const auto code = static_cast<unsigned char>(ch);
+    if (code < 32 || code == 127) return true;
+  }
+  return false;
+}
+
+// A subscription date is real when its month is 1 to 12 and its day one of
+// that month's; the two bytes 0 mean that none was ever set.
+bool SubscriptionDateIsReal(PackedDate date) {
+  if (date.high == 0 && date.low == 0) return true;
+  const int year = 1980 + (date.high >> 1);
+  const int month = (date.high & 1) * 8 + (date.low >> 5);
+  const int day = date.low & 31;
+  return day >= 1 && day <= DaysInMonth(year, month);
+}
+
+std::string Plural(std::int64_t n, std::string_view word) {
+  return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::int64_t CheckFindings::Problems() const {
+  return (partialBytes > 0 ? 1 : 0) + static_cast<std::int64_t>(duplicates.size()) +
+         static_cast<std::int64_t>(badDates.size()) +
+         static_cast<std::int64_t>(controlNames.size());
+}
+
+int CheckUserFile(UserSource& source, CheckFindings& findings) {
+  findings = CheckFindings{};
+  findings.size = source.size;
+  findings.records = source.count;
+  findings.wholeRecords = source.size / kRecordLength;
+  findings.partialBytes = source.size % kRecordLength;
+
+  std::unordered_map<std::string, std::size_t> seen;  // name -> its entry in `names`
+  std::vector<CheckFindings::Duplicate> names;
+  const int error = ForEachRecord(
+      source,
+      [&](std::int64_t n, const UserRecord& record) {
+        if (IsListable(record)) ++findings.listable;
+        if (IsPlaceholder(record)) return true;  // an empty slot: nothing in it to check
+        const std::string name = TrimTrailingBlanks(UserName(record));
+        const auto [it, added] = seen.emplace(name, names.size());
+        if (added)
+          names.push_back({name, {n}});
+        else
+          names[it->second].records.push_back(n);
+        if (!SubscriptionDateIsReal(SubscriptionDate(record)))
+          findings.badDates.push_back(
+              {n, "subscription date", FormatPackedDate(SubscriptionDate(record))});
+        const std::string called = LastCall(record).substr(0, 8);
+        if (!IsNoCallDate(called) && !ParseCallDate(called))
+          findings.badDates.push_back({n, "last call", called});
+        if (HasControlByte(UserName(record))) findings.controlNames.push_back({n, name});
+        return true;
+      },
+      findings.wholeRecords);
+  for (CheckFindings::Duplicate& entry : names)
+    if (entry.records.size() > 1) findings.duplicates.push_back(std::move(entry));
+  return error;
+}
+
+std::string CheckReport(const CheckFindings& f) {
+  std::string out;
+  const auto line = [&out](const std::string& text) { out += text + "\n"; };
+  const auto quoted = [](std::string_view text) {
+    std::string q(1, '"');
+    q += EscapedForMessage(text);
+    q += '"';
+    return q;
+  };
+
+  line("file size: " + Plural(f.size, "byte"));
+  line("records: " + std::to_string(f.records));
+  line("listable records: " + std::to_string(f.listable));
+  if (f.partialBytes == 0)
+    line("partial last record: none");
+  else if (f.records > f.wholeRecords)
+    line("partial last record: " + Plural(f.partialBytes, "byte") + ", counted as record " +
+         std::to_string(f.records) + ", which cannot be read whole (" + ErrorText(62) + ")");
+  else
+    line("partial last record: " + Plural(f.partialBytes, "byte") + ", not counted as a record");
+
+  line("duplicate names: " + (f.duplicates.empty() ? "none" : std::to_string(f.duplicates.size())));
+  for (const CheckFindings::Duplicate& d : f.duplicates) {
+    std::string records;
+    for (const std::int64_t r : d.records)
+      records += (records.empty() ? "" : ", ") + std::to_string(r);
+    line("  " + quoted(d.name) + ": records " + records);
+  }
+  line("impossible dates: " + (f.badDates.empty() ? "none" : std::to_string(f.badDates.size())));
+  for (const CheckFindings::BadDate& d : f.badDates)
+    line("  record " + std::to_string(d.record) + ": " + d.field + " " + quoted(d.text));
+  line("names with control bytes: " +
+       (f.controlNames.empty() ? "none" : std::to_string(f.controlNames.size())));
+  for (const CheckFindings::ControlName& c : f.controlNames)
+    line("  record " + std::to_string(c.record) + ": " + quoted(c.name));
+
+  const std::int64_t problems = f.Problems();
+  line(problems == 0 ? "result: clean" : "result: " + Plural(problems, "problem"));
+  return out;
+}
+
+}  // namespace vx::cli

@@ -1,0 +1,26 @@
+// vxutil: the command-line companion of vx. Reads the same user file with
+// the same code as vx and writes its export, listings and report to
+// standard output or a file, for scripts, cron jobs and pipes. It has no
+// screen: nothing here touches the terminal.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const vx::cli::ParsedCommandLine parsed = vx::cli::ParseCommandLine(words);
+  switch (parsed.action) {
+    case vx::cli::ParsedCommandLine::Action::Help:
+      std::fputs(parsed.text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? vx::cli::kExitOk : vx::cli::kExitFileError;
+    case vx::cli::ParsedCommandLine::Action::Usage:
+      std::fprintf(stderr, "vxutil: %s\n", parsed.text.c_str());
+      return vx::cli::kExitUsage;
+    case vx::cli::ParsedCommandLine::Action::Run:
+      break;
+  }
+  return vx::cli::RunCommand(parsed.options);
+}

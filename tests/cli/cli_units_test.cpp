@@ -1,0 +1,328 @@
+// The pieces of vxutil in-process: the filters' values and matches, the
+// text conversions and quoting, the command line, the report writer's sink.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/record_filter.h"
+#include "cli/text_encoding.h"
+#include "listings/report_writer.h"
+#include "userfile/user_record.h"
+
+namespace vx::cli {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(LevelRange, ParsesEveryAcceptedFormAndRefusesTheRest) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int min;
+    std::optional<int> max;
+  };
+  const Case cases[] = {
+      {"10", true, 10, std::nullopt},
+      {"10-50", true, 10, 50},
+      {"-5", true, -5, std::nullopt},
+      {"-5--1", true, -5, -1},
+      {"-5-10", true, -5, 10},
+      {"7-7", true, 7, 7},
+      {"-32768-32767", true, -32768, 32767},
+      {"50-10", false, 0, {}},
+      {"", false, 0, {}},
+      {"x", false, 0, {}},
+      {"10-", false, 0, {}},
+      {"10-x", false, 0, {}},
+      {"+5", false, 0, {}},
+      {" 5", false, 0, {}},
+      {"5 ", false, 0, {}},
+      {"32768", false, 0, {}},
+      {"-32769", false, 0, {}},
+      {"1-2-3", false, 0, {}},
+      {"10--", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    int min = 99;
+    std::optional<int> max = 99;
+    EXPECT_EQ(ParseLevelRange(c.text, min, max), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(min, c.min) << c.text;
+    EXPECT_EQ(max, c.max) << c.text;
+  }
+}
+
+TEST(CallDate, RealDaysOnlyWithTheCenturyFromTheTwoDigitYear) {
+  struct Case {
+    const char* text;
+    std::optional<int> day;
+  };
+  const Case cases[] = {
+      {"01-02-94", 19940102},     {"12-31-99", 19991231},       {"01-01-80", 19800101},
+      {"01-01-79", 20790101},     {"06-15-00", 20000615},       {"02-29-96", 19960229},
+      {"02-29-00", 20000229},     {"02-29-93", std::nullopt},   {"02-30-96", std::nullopt},
+      {"04-31-94", std::nullopt}, {"13-01-94", std::nullopt},   {"00-10-94", std::nullopt},
+      {"01-00-94", std::nullopt}, {"00-00-00", std::nullopt},   {"1-2-94", std::nullopt},
+      {"01/02/94", std::nullopt}, {"01-02-1994", std::nullopt}, {"        ", std::nullopt},
+      {"0a-02-94", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCallDate(c.text), c.day) << c.text;
+}
+
+TEST(CallDate, NoDateIsBlanksNulsOrZeros) {
+  EXPECT_TRUE(IsNoCallDate("        "));
+  EXPECT_TRUE(IsNoCallDate(std::string(8, '\0')));
+  EXPECT_TRUE(IsNoCallDate("00-00-00"));
+  EXPECT_FALSE(IsNoCallDate("01-02-94"));
+  EXPECT_FALSE(IsNoCallDate("00-00-01"));
+  EXPECT_FALSE(IsNoCallDate("       x"));
+}
+
+TEST(NamePattern, StarQuestionMarkAndCaseOfLettersOnly) {
+  struct Case {
+    const char* pattern;
+    std::string name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"JOHN*", "JOHN SMITH", true},
+      {"john*", "JOHN SMITH", true},
+      {"*smith", "JOHN SMITH", true},
+      {"*SMITH", "JOHN SMITHERS", false},
+      {"*SMITH*", "JOHN SMITHERS", true},
+      {"J?HN*", "JOHN SMITH", true},
+      {"J?HN", "JHN", false},
+      {"?", "", false},
+      {"*", "", true},
+      {"", "", true},
+      {"", "A", false},
+      {"JOHN", "JOHN SMITH", false},
+      {"**A**", "BAB", true},
+      {"*A*B*C", "XAXBXCXC", true},
+      {"*A*B*C", "XAXBXCX", false},
+      {"a?c", "ABC", true},
+      {"\x8e*", "\x8eLLER", true},
+      {"\x84*", "\x8eLLER", false},  // ä is not Ä
+      {"*\"*", "JOHN \"JD\" DOE", true},
+      {"NUL?BYTE", "NUL\0BYTE"s, true},
+      {"[A]*", "A", false},
+      {"  LEAD*", "  LEADING", true},
+      {"LEAD*", "  LEADING", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NamePatternMatches(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+}
+
+TEST(Filter, EachConditionOnOneRecord) {
+  UserRecord r;
+  r.bytes.fill(' ');
+  SetUserName(r, "JOHN SMITH");
+  r.bytes[46] = 20;  // level 20
+  r.bytes[47] = 0;
+  const std::string call = "03-15-94 10:00";
+  std::copy(call.begin(), call.end(), r.bytes.begin() + 105);
+
+  const auto passes = [&r](RecordFilter f) { return PassesFilter(f, r); };
+  EXPECT_TRUE(passes({}));
+  RecordFilter f;
+  f.levelMin = 20;
+  EXPECT_TRUE(passes(f));
+  f.levelMin = 21;
+  EXPECT_FALSE(passes(f));
+  f = {};
+  f.levelMin = 0;
+  f.levelMax = 19;
+  EXPECT_FALSE(passes(f));
+  f.levelMax = 20;
+  EXPECT_TRUE(passes(f));
+  f = {};
+  f.calledSince = 19940315;
+  EXPECT_TRUE(passes(f)) << "on the day itself";
+  f.calledSince = 19940316;
+  EXPECT_FALSE(passes(f));
+  f = {};
+  f.calledBefore = 19940315;
+  EXPECT_FALSE(passes(f)) << "before is strict";
+  f.calledBefore = 19940316;
+  EXPECT_TRUE(passes(f));
+  f = {};
+  f.name = "*SMITH";
+  EXPECT_TRUE(passes(f));
+  f.name = "SMITH*";
+  EXPECT_FALSE(passes(f));
+
+  // A last call that is no real day passes no date filter.
+  const std::string bad = "02-30-94";
+  std::copy(bad.begin(), bad.end(), r.bytes.begin() + 105);
+  f = {};
+  f.calledSince = 19000101;
+  EXPECT_FALSE(passes(f));
+  f = {};
+  f.calledBefore = 21000101;
+  EXPECT_FALSE(passes(f));
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhereTheyNeedIt) {
+  struct Case {
+    std::string text, field;
+  };
+  const Case cases[] = {
+      {"JOHN DOE", "JOHN DOE"},
+      {"SPRINGFIELD, IL", "\"SPRINGFIELD, IL\""},
+      {"JOHN \"JD\" DOE", "\"JOHN \"\"JD\"\" DOE\""},
+      {"A\rB", "\"A\rB\""},
+      {"A\nB", "\"A\nB\""},
+      {"\"", "\"\"\"\""},
+      {"", ""},
+      {" LEADING", " LEADING"},
+      {"TAB\tOK", "TAB\tOK"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendCsvField(out, c.text);
+    EXPECT_EQ(out, c.field) << c.text;
+  }
+}
+
+TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
+  struct Case {
+    std::string text, json;
+  };
+  const Case cases[] = {
+      {"JOHN", "\"JOHN\""},
+      {"A\"B", "\"A\\\"B\""},
+      {"A\\B", "\"A\\\\B\""},
+      {"\r\n\t\b\f", "\"\\r\\n\\t\\b\\f\""},
+      {"\x1b[2J"s, "\"\\u001b[2J\""},
+      {"NUL\0X"s, "\"NUL\\u0000X\""},
+      {"\x7f", "\"\x7f\""},
+      {"M\x8eLLER", "\"M\xc3\x84LLER\""},
+      {"\xe1\xff", "\"\xc3\x9f\xc2\xa0\""},  // ß and the no-break space
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendJsonString(out, c.text);
+    EXPECT_EQ(out, c.json) << c.text;
+  }
+}
+
+TEST(Text, Utf8KeepsAsciiAndControlsWhileTheScreenFormShowsGlyphs) {
+  EXPECT_EQ(Cp437ToUtf8("A\r\n\x8e\xe1"), "A\r\n\xc3\x84\xc3\x9f");
+  std::string screen;
+  AppendScreenUtf8(screen, "A\r\x01\0"s);
+  EXPECT_EQ(screen, "A\xe2\x99\xaa\xe2\x98\xba ");  // ♪ ☺ and a blank
+  EXPECT_EQ(EscapedForMessage("A\rB\x7f\x8e"), "A\\x0dB\\x7f\xc3\x84");
+}
+
+TEST(Text, ArgumentsAreReadAsUtf8WhenTheyAreAndCp437CanHoldThem) {
+  EXPECT_EQ(ArgumentToCp437("JOHN"), "JOHN");
+  EXPECT_EQ(ArgumentToCp437("M\xc3\x84LLER"), "M\x8eLLER");    // Ä
+  EXPECT_EQ(ArgumentToCp437("\xce\xb2"), "\xe1");              // β is 225 too
+  EXPECT_EQ(ArgumentToCp437("M\x8eLLER"), "M\x8eLLER");        // not UTF-8: bytes as given
+  EXPECT_EQ(ArgumentToCp437("\xe2\x82\xac"), "\xe2\x82\xac");  // € is not in CP437
+  EXPECT_EQ(ArgumentToCp437("\xc3"), "\xc3");                  // cut short
+  EXPECT_EQ(ArgumentToCp437("\xc0\xaf"), "\xc0\xaf");          // overlong
+}
+
+// ---- the command line ----
+
+ParsedCommandLine Parse(const std::vector<std::string>& words) { return ParseCommandLine(words); }
+
+TEST(CommandLine, OptionsOfEachCommandAreRead) {
+  const ParsedCommandLine list =
+      Parse({"list", "--users", "/x/USERS", "--sort", "--desc", "--last-first", "--utf8", "--all",
+             "--level", "10-20", "--called-since", "01-01-94", "--called-before", "02-01-94",
+             "--name", "J*", "-o", "out.txt"});
+  ASSERT_EQ(list.action, ParsedCommandLine::Action::Run) << list.text;
+  const CommandOptions& o = list.options;
+  EXPECT_EQ(o.command, Command::List);
+  EXPECT_EQ(o.usersFile, "/x/USERS");
+  EXPECT_EQ(o.outputFile, "out.txt");
+  EXPECT_TRUE(o.sort && o.descending && o.lastFirst && o.utf8 && o.filter.all);
+  EXPECT_EQ(o.filter.levelMin, 10);
+  EXPECT_EQ(o.filter.levelMax, 20);
+  EXPECT_EQ(o.filter.calledSince, 19940101);
+  EXPECT_EQ(o.filter.calledBefore, 19940201);
+  EXPECT_EQ(o.filter.name, "J*");
+
+  const ParsedCommandLine show = Parse({"show", "-u", "U", "john", "doe"});
+  ASSERT_EQ(show.action, ParsedCommandLine::Action::Run) << show.text;
+  EXPECT_EQ(show.options.name, "john doe");
+  EXPECT_EQ(show.options.usersFile, "U");
+
+  // Without --users the file comes from VX.CFG; --desc counts only sorted.
+  const ParsedCommandLine report = Parse({"report", "--desc", "--users=U2"});
+  ASSERT_EQ(report.action, ParsedCommandLine::Action::Run);
+  EXPECT_FALSE(report.options.descending);
+  EXPECT_EQ(report.options.usersFile, "U2");
+  EXPECT_FALSE(Parse({"export"}).options.usersFile.has_value());
+}
+
+TEST(CommandLine, WrongWordsAreUsageErrorsNamingTheWord) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"frob"}, "no command 'frob'"},
+      {{"export", "--sort"}, "export: no option '--sort'"},
+      {{"csv", "--last-first"}, "csv: no option '--last-first'"},
+      {{"json", "--utf8"}, "json: no option '--utf8'"},
+      {{"check", "--all"}, "check: no option '--all'"},
+      {{"report", "--utf8"}, "report: no option '--utf8'"},
+      {{"export", "--users"}, "export: option '--users' wants a value"},
+      {{"export", "-u"}, "export: option '-u' wants a value"},
+      {{"export", "--users", ""}, "--users wants a file name"},
+      {{"list", "--level", "9-1"}, "--level wants MIN or MIN-MAX"},
+      {{"list", "--called-since", "02-30-94"}, "--called-since wants a real day"},
+      {{"list", "--called-before", "tomorrow"}, "--called-before wants a real day"},
+      {{"export", "extra"}, "export: unexpected 'extra'"},
+      {{"show"}, "show: a NAME to find is needed"},
+      {{"show", "   "}, "show: a NAME to find is needed"},
+      {{"help", "frob"}, "help: no command 'frob'"},
+      {{"export", "-x"}, "export: no option '-x'"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = Parse(c.words);
+    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Usage) << c.message;
+    EXPECT_NE(parsed.text.find(c.message), std::string::npos) << parsed.text;
+  }
+}
+
+TEST(CommandLine, HelpForTheProgramAndEachCommand) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
+    const ParsedCommandLine parsed = Parse(words);
+    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Help);
+    for (const char* command : {"export", "csv", "json", "list", "report", "show", "check"})
+      EXPECT_NE(parsed.text.find("\n  " + std::string(command)), std::string::npos) << command;
+    EXPECT_NE(parsed.text.find("Exit status: 0"), std::string::npos);
+  }
+  const ParsedCommandLine list = Parse({"list", "--help"});
+  EXPECT_EQ(list.action, ParsedCommandLine::Action::Help);
+  EXPECT_NE(list.text.find("Usage: vxutil list"), std::string::npos);
+  EXPECT_NE(list.text.find("--last-first"), std::string::npos);
+  const ParsedCommandLine exportHelp = Parse({"help", "export"});
+  EXPECT_NE(exportHelp.text.find("Usage: vxutil export"), std::string::npos);
+  EXPECT_EQ(exportHelp.text.find("--sort"), std::string::npos) << "export does not sort";
+}
+
+// ---- the report writer's sink ----
+
+TEST(ReportWriterSink, ARefusedLineStopsTheReport) {
+  int offered = 0;
+  ReportWriter report(ReportOrder::Natural, [&offered](std::string_view) { return ++offered < 2; });
+  report.Heading();
+  EXPECT_TRUE(report.Failed());
+  UserRecord r;
+  report.UserLine(r);
+  report.PageStep(true);
+  EXPECT_EQ(offered, 2) << "nothing is offered after the refusal";
+}
+
+}  // namespace
+}  // namespace vx::cli

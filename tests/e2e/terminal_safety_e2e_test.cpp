@@ -1,0 +1,224 @@
+// The real vx gives the terminal back however it ends, and never lets a
+// byte of its data files act on the terminal:
+// - killed by SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGBUS or SIGSEGV
+//   (a crash, sent with kill) while the help text has the cursor hidden
+//   and the cursor keys in application mode: modes, cursor and attributes
+//   restored, the screen left as it was;
+// - FatalExit after a VX.CFG naming a missing user file: its box, a key,
+//   the screen left as it was before the box, the terminal restored;
+// - user names and cities full of control bytes, and such a VX.CFG, show
+//   as PC glyphs, and the output holds no control byte of theirs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "vx_e2e.h"
+
+#ifndef VX_DATA_SOURCE_DIR
+#error "VX_DATA_SOURCE_DIR must name the help text's folder"
+#endif
+
+namespace e2e {
+namespace {
+
+constexpr bool kColour = true;  // the colour scheme, shown in colour
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string out;
+  for (int c : codes) out += static_cast<char>(c);
+  return out;
+}
+
+struct SignalCase {
+  int signal;
+  const char* name;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalE2eTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalE2eTest, RestoresTheTerminalAndLeavesTheScreen) {
+  // A crash must not leave a core file behind in the test's folders.
+  struct rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+
+  TempDir dir;
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  {
+    std::ifstream in(VX_DATA_SOURCE_DIR "/VX_HELP.TXT", std::ios::binary);
+    dir.Write("VX_HELP.TXT", std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  VtermSession s;
+  ASSERT_TRUE(StartVx(s, dir));
+  // F10 during the title, as soon as the backdrop begins: the viewer hides
+  // the cursor and the title waits behind it.
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CellAt(1, 1).ch == U'░'; }, kStepWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.SendKey("F10"));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CellAt(20, 4).ch == U'╚' && s.Row(25).find("Escape to end") != std::string::npos; },
+                          kStepWaitMs))
+      << s.ScreenDump();
+  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_FALSE(s.Cursor().visible) << "the viewer hides the cursor";
+
+  // Ctrl+C is an ordinary key inside the program, not an interrupt: the
+  // program is still there to scroll the text one line on.
+  const std::string second = s.Text(6, 5, 72);
+  ASSERT_TRUE(s.Send("\x03"));
+  ASSERT_TRUE(s.SendKey("Down"));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Text(5, 5, 72) == second; }, kStepWaitMs)) << s.ScreenDump();
+  s.WaitQuiet(300, kStepWaitMs);
+  const ExpectedScreen before = ExpectedScreen::Of(s);
+
+  s.Kill(GetParam().signal);
+  const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
+  ASSERT_TRUE(status.finished) << "still running after " << GetParam().name;
+  EXPECT_FALSE(status.exited) << status.ToString();
+  EXPECT_EQ(status.signal, GetParam().signal) << "the signal ends the program as it would have";
+  EXPECT_TRUE(Shows(s, before)) << "the screen is left as it was";
+  EXPECT_TRUE(HandedBack(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, SignalE2eTest,
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"},
+                                           SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGQUIT, "SIGQUIT"},
+                                           SignalCase{SIGABRT, "SIGABRT"}, SignalCase{SIGBUS, "SIGBUS"},
+                                           SignalCase{SIGSEGV, "SIGSEGV"}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// VX.CFG naming a user file that is not there, its name full of control
+// bytes; Find opens it: "File not found", then FatalExit's red box until a
+// key; the program ends with the screen as it was before that box.
+TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestored) {
+  TempDir dir;
+  const std::string spec = "D:\\NO" + Bytes({27}) + "[2J" + Bytes({7, 155}) + "SUCH";
+  dir.Write("VX.CFG", spec + "\r\n");
+  VtermSession s;
+  ASSERT_TRUE(StartVx(s, dir));
+  ExpectedScreen menu = TitleScreen(kColour);
+  MenuBar(menu, 1, kColour);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+
+  ASSERT_TRUE(s.SendKey("Enter"));
+  ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
+  s.WaitQuiet(300, kStepWaitMs);
+  // The status line shows the name's control bytes as glyphs.
+  ExpectedScreen status;
+  StatusLine(status, spec, {}, kColour);
+  for (int c = 1; c <= 80; ++c) {
+    EXPECT_EQ(s.CellAt(25, c).ch, status.At(25, c).ch) << "column " << c;
+    EXPECT_EQ(s.CellAt(25, c).bg, status.At(25, c).attr >> 4 & 7) << "column " << c;
+  }
+  EXPECT_EQ(s.Text(25, 11, 17), " D:\\NO←[2J•¢SUCH ");
+
+  ASSERT_TRUE(s.Send("x\r"));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ScreenDump().find("File not found") != std::string::npos; },
+                          kStepWaitMs))
+      << s.ScreenDump();
+  s.WaitQuiet(200, kStepWaitMs);
+  ASSERT_EQ(s.ScreenDump().find("Something is amiss"), std::string::npos)
+      << "the error text shows for 30 ticks before FatalExit's box";
+  const ExpectedScreen beforeBox = ExpectedScreen::Of(s);
+
+  ExpectedScreen fatal = beforeBox;
+  fatal.Box(10, 30,
+            {"Something is amiss! A file was", "not found or the Programmer", "has screwed up! Press ANY key",
+             "to return to DOS!"},
+            49, 48);
+  fatal.Paint(10, 23, 15, 56, 79);
+  ASSERT_TRUE(ShowsSoon(s, fatal));
+  ASSERT_TRUE(s.Send("q"));
+  const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
+  ASSERT_TRUE(end.finished) << s.ScreenDump();
+  EXPECT_TRUE(end.exited && end.code == 0) << end.ToString();
+  EXPECT_TRUE(Shows(s, beforeBox)) << "FatalExit leaves the screen as it was";
+  EXPECT_TRUE(HandedBack(s));
+  EXPECT_TRUE(OnlyTerminalControls(s.RawOutput()));
+  EXPECT_EQ(s.RawOutput().find("NO\x1b[2J"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("VX_DEL.TXT"));
+}
+
+// Names and cities holding ESC "[2J", BEL, CR, NUL, code 155 and other
+// control bytes are listed as the PC shows them, and so are every code of
+// a help picture and of a help text; none of those bytes, nor the
+// sequences they spell, reaches the terminal.
+TEST(ControlBytesE2eTest, DataBytesShowAsGlyphsAndNeverReachTheTerminal) {
+  TempDir dir;
+  const std::vector<UserRecord> users = {
+      MakeUser("EVIL" + Bytes({27}) + "[2J" + Bytes({7, 13, 0, 155}) + "END", 10,
+               "TAB" + Bytes({9}) + "BS" + Bytes({8}) + "LF" + Bytes({10}) + "DEL" + Bytes({127}),
+               "01" + Bytes({27}) + "[1m94"),
+      MakeUser("JOHN DOE", 20, "SPRINGFIELD, IL", "01-02-94"),
+      MakeUser(Bytes({255, 255}) + "HARD BLANKS", 30, Bytes({14, 15, 24, 25, 26}), "12-31-93"),
+  };
+  dir.Write("USERS", UserFileBytes(users));
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  // A help picture of every code in turn, in eight attributes; a help text
+  // of every code but TAB, LF and CR, in lines of 32.
+  std::string picture = Bytes({0xFD, 0, 0xB8, 0, 0, 4000 & 0xFF, 4000 >> 8});
+  for (int i = 0; i < 2000; ++i) picture += Bytes({i % 256, (i / 256) * 16 + 7});
+  dir.Write("VX172B.001", picture);
+  std::string text, line;
+  for (int code = 0; code < 256; ++code) {
+    if (code == 9 || code == 10 || code == 13) continue;
+    line += static_cast<char>(code);
+    if (line.size() == 32 || code == 255) text += line + "\r\n", line.clear();
+  }
+  dir.Write("VX_HELP.TXT", text);
+
+  VtermSession s;
+  ASSERT_TRUE(StartVx(s, dir));
+  ExpectedScreen menu = TitleScreen(kColour);
+  MenuBar(menu, 1, kColour);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(s.SendKey("Enter"));
+  ASSERT_TRUE(s.WaitForText(11, "Output will be FIRST LAST", kStepWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.SendKey("Enter"));
+  const ExpectedScreen page = ListPage("D:\\USERS", {}, users, 1, false, kColour);
+  ASSERT_TRUE(ShowsSoon(s, page));
+  // The same, spelled out glyph by glyph.
+  EXPECT_EQ(s.Text(3, 5, 15), "EVIL←[2J•♪ ¢END");
+  EXPECT_EQ(s.Text(3, 34, 15), "TAB○BS◘LF◙DEL⌂ ");
+  EXPECT_EQ(s.Text(3, 69, 8), "01←[1m94");
+  EXPECT_EQ(s.Text(5, 5, 13), "\u00A0\u00A0HARD BLANKS");
+  EXPECT_EQ(s.Text(5, 34, 5), "♫☼↑↓→");
+  EXPECT_EQ(s.Bells(), 0);
+
+  // Esc leaves the list behind the menu; there F1 and F10 show the help.
+  ExpectedScreen behind = page;
+  MenuBar(behind, 1, kColour);
+  ASSERT_TRUE(s.SendKey("Esc"));
+  ASSERT_TRUE(ShowsSoon(s, behind));
+  ExpectedScreen help;
+  HelpPicture(help, picture, "D:\\USERS", {});
+  ASSERT_TRUE(s.SendKey("F1"));
+  ASSERT_TRUE(ShowsSoon(s, help));
+  EXPECT_EQ(s.Text(1, 1, 32), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
+  ASSERT_TRUE(s.Send("x"));
+  ASSERT_TRUE(ShowsSoon(s, behind));
+  ExpectedScreen viewer = behind;
+  HelpTextViewer(viewer, text, 15, kColour);  // the listing left the teletype in 15
+  ASSERT_TRUE(s.SendKey("F10"));
+  ASSERT_TRUE(ShowsSoon(s, viewer));
+  ASSERT_TRUE(s.SendKey("Esc"));
+  ASSERT_TRUE(ShowsSoon(s, behind));
+
+  EXPECT_TRUE(OnlyTerminalControls(s.RawOutput()));
+  EXPECT_EQ(s.RawOutput().find("L\x1b[2J"), std::string::npos);
+  EXPECT_EQ(s.RawOutput().find("01\x1b[1m"), std::string::npos);
+  EXPECT_EQ(s.Bells(), 0);
+}
+
+}  // namespace
+}  // namespace e2e

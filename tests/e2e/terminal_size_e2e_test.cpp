@@ -1,0 +1,100 @@
+// The real vx in terminals of other sizes: too small (70x20, NO_COLOR set),
+// where one centred line asks for 80x25 while the program goes on, then
+// resized to 80x25 and back, the screen then drawn in a monochrome
+// adapter's attributes; and larger (100x40) with "/B OFF", where the 80x25
+// screen sits at the top left in the monochrome scheme and the rest stays
+// blank.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vx_e2e.h"
+
+namespace e2e {
+namespace {
+
+const std::string kNotice = "vx needs a terminal of at least 80 columns and 25 rows";
+
+// Every cell of the terminal blank in light grey on black, but the notice
+// centred on the middle row.
+::testing::AssertionResult ShowsOnlyTheNotice(const VtermSession& s) {
+  const int row = s.Rows() / 2 + 1;
+  const int col = (s.Cols() - static_cast<int>(kNotice.size())) / 2 + 1;
+  for (int r = 1; r <= s.Rows(); ++r)
+    for (int c = 1; c <= s.Cols(); ++c) {
+      const VtermSession::Cell cell = s.CellAt(r, c);
+      const int i = c - col;
+      const char32_t want = r == row && i >= 0 && i < static_cast<int>(kNotice.size())
+                                ? static_cast<char32_t>(kNotice[static_cast<std::size_t>(i)])
+                                : U' ';
+      if (cell.ch != want || cell.fg != 7 || cell.bg != 0 || cell.bold || cell.reverse ||
+          cell.underline || cell.blink)
+        return ::testing::AssertionFailure() << "row " << r << " col " << c << "\n" << s.ScreenDump();
+    }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalSizeE2eTest, TooSmallShowsTheNoticeUntilResizedWhileTheTitleGoesOn) {
+  TempDir dir;
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  VtermSession s(20, 70);
+  ASSERT_TRUE(StartVx(s, dir, {"x", "OFF"}, {{"NO_COLOR", "1"}}));
+  const Display mono = Display::Monochrome;
+  ASSERT_TRUE(s.WaitForText(11, kNotice, kStepWaitMs)) << s.ScreenDump();
+  s.WaitQuiet(300, kStepWaitMs);
+  EXPECT_TRUE(ShowsOnlyTheNotice(s));
+  EXPECT_FALSE(s.Cursor().visible);
+
+  // Made large enough during the title: the program has gone on and
+  // shows the whole screen from then on, up to the menu.
+  s.Resize(25, 80);
+  ExpectedScreen menu = TitleScreen(false);
+  MenuBar(menu, 1, false);
+  ASSERT_TRUE(ShowsSoon(s, menu, mono, kMenuWaitMs));
+
+  // Smaller again at the menu, then back: the notice, then the same screen
+  // drawn afresh, and the menu still answers.
+  s.Resize(20, 70);
+  ASSERT_TRUE(s.WaitUntil([&] { return ShowsOnlyTheNotice(s); }, kStepWaitMs)) << s.ScreenDump();
+  s.Resize(25, 80);
+  ASSERT_TRUE(ShowsSoon(s, menu, mono));
+  MenuBar(menu, 2, false);
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(ShowsSoon(s, menu, mono));
+}
+
+TEST(TerminalSizeE2eTest, LargerTerminalInMonochromeWithTheTuneOff) {
+  TempDir dir;
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  VtermSession s(40, 100);
+  // "/b" in either case anywhere forces monochrome; OFF as the second word
+  // silences the tune.
+  ASSERT_TRUE(StartVx(s, dir, {"/b", "off"}));
+  // The monochrome scheme on a colour terminal: its attributes shown in
+  // their colours, as a colour adapter shows them.
+  const bool colourMode = false;
+  const ExpectedScreen title = TitleScreen(colourMode);
+  ExpectedScreen screen = title;
+  MenuBar(screen, 1, colourMode);
+  ASSERT_TRUE(ShowsSoon(s, screen, Display::Colour, kMenuWaitMs));
+
+  // The confirmation in the scheme's colours, not repainted green.
+  MenuBar(screen, 2, colourMode);
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(ShowsSoon(s, screen));
+  screen = title;
+  StatusLine(screen, "D:\\USERS", {}, colourMode);
+  ConfirmBox(screen, {}, colourMode);
+  ASSERT_TRUE(s.SendKey("Enter"));
+  ASSERT_TRUE(ShowsSoon(s, screen));
+  // Esc cancels: the menu comes back over the status line.
+  screen = title;
+  StatusLine(screen, "D:\\USERS", {}, colourMode);
+  MenuBar(screen, 1, colourMode);
+  ASSERT_TRUE(s.SendKey("Esc"));
+  ASSERT_TRUE(ShowsSoon(s, screen));
+  EXPECT_EQ(s.Bells(), 0);
+}
+
+}  // namespace
+}  // namespace e2e
