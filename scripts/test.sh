@@ -7,14 +7,18 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 jobs=$(nproc)
+# The end-to-end tests spend most of their time waiting on the program's
+# ticks (its title alone lasts ten seconds), so more of them run side by
+# side than there are cores.
+test_jobs=$(( jobs * 3 > 8 ? jobs * 3 : 8 ))
 echo "== build and test =="
 bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$test_jobs"
 
 echo "== sanitizer build and test (address, undefined) =="
 bash scripts/build.sh build-sanitize -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j"$test_jobs"
 
 echo "== fuzz targets (libFuzzer, 30 s each) =="
 bash fuzz/run.sh 30

@@ -12,10 +12,10 @@ namespace {
 // Code page 437, sixteen codes a row; 0 shows as a blank and 255 as the
 // no-break space.
 constexpr const char* kCodePage[16] = {
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
-    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~⌂",
-    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",  " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno",  "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",  "áíóúñÑªº¿⌐¬½¼¡«»",  "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",  "αßΓπΣσµτΦΘΩδ∞φε∩",  "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
 };
 
 // The code points of a UTF-8 text.
@@ -38,7 +38,8 @@ const std::array<char32_t, 256>& Glyphs() {
     std::array<char32_t, 256> t{};
     for (int row = 0; row < 16; ++row) {
       const std::u32string codes = Decode(kCodePage[row]);
-      for (int k = 0; k < 16; ++k) t[static_cast<std::size_t>(row * 16 + k)] = codes.at(static_cast<std::size_t>(k));
+      for (int k = 0; k < 16; ++k)
+        t[static_cast<std::size_t>(row * 16 + k)] = codes.at(static_cast<std::size_t>(k));
     }
     return t;
   }();
@@ -56,7 +57,8 @@ std::string CodePoint(char32_t ch) {
 std::string Difference(const ExpectedScreen::Cell& want, const VtermSession::Cell& got,
                        Display display, bool margin) {
   std::ostringstream out;
-  if (got.ch != want.ch) out << " char " << CodePoint(got.ch) << " for " << CodePoint(want.ch) << ";";
+  if (got.ch != want.ch)
+    out << " char " << CodePoint(got.ch) << " for " << CodePoint(want.ch) << ";";
   if (margin) {
     // Outside the 80x25 screen: blank, light grey on black, nothing else.
     if (got.fg != 7 || got.bg != 0) out << " fg " << got.fg << " bg " << got.bg << ";";
@@ -77,7 +79,8 @@ std::string Difference(const ExpectedScreen::Cell& want, const VtermSession::Cel
     if (got.fg != (fg & 7)) out << " fg " << got.fg << " for " << (fg & 7) << ";";
     if (got.bg != bg) out << " bg " << got.bg << " for " << bg << ";";
     if (got.bold != ((fg & 8) != 0)) out << " bold " << got.bold << ";";
-    if (got.underline || got.reverse) out << " underline/reverse " << got.underline << got.reverse << ";";
+    if (got.underline || got.reverse)
+      out << " underline/reverse " << got.underline << got.reverse << ";";
   } else {
     // No colour at all; the monochrome adapter's attributes.
     const bool reverse = bg == 7;
@@ -221,7 +224,8 @@ ExpectedScreen& ExpectedScreen::Box(int top, int width, const std::vector<std::s
   const int n = static_cast<int>(lines.size());
   Fill(top, left, top + n + 1, right, U' ', frame);
   Frame(top, left, top + n + 1, right, 2, frame);
-  for (int k = 1; k <= n; ++k) Text(top + k, left + 2, lines[static_cast<std::size_t>(k - 1)], text);
+  for (int k = 1; k <= n; ++k)
+    Text(top + k, left + 2, lines[static_cast<std::size_t>(k - 1)], text);
   Paint(top + 1, right + 1, top + n + 1, right + 2, 8);
   Paint(top + n + 2, left + 2, top + n + 2, right + 2, 8);
   return *this;
@@ -231,7 +235,9 @@ std::vector<std::string> ExpectedScreen::BreakLines(std::string_view text, int w
   // Positions count from 1, as in the layout rule; a position past the end
   // holds no character and so no blank.
   const int length = static_cast<int>(text.size());
-  auto blankAt = [&](int pos) { return pos <= length && text[static_cast<std::size_t>(pos - 1)] == ' '; };
+  auto blankAt = [&](int pos) {
+    return pos <= length && text[static_cast<std::size_t>(pos - 1)] == ' ';
+  };
   std::vector<std::string> lines;
   int start = 1;
   for (;;) {
@@ -239,8 +245,9 @@ std::vector<std::string> ExpectedScreen::BreakLines(std::string_view text, int w
     int end = start + width;
     while (end <= length && !blankAt(end) && end > start) --end;
     if (start <= length)
-      lines.emplace_back(text.substr(static_cast<std::size_t>(start - 1),
-                                     static_cast<std::size_t>(std::min(end - start, length - start + 1))));
+      lines.emplace_back(
+          text.substr(static_cast<std::size_t>(start - 1),
+                      static_cast<std::size_t>(std::min(end - start, length - start + 1))));
     else
       lines.emplace_back();
     start = end + 1;
@@ -254,7 +261,8 @@ ExpectedScreen ExpectedScreen::Of(const VtermSession& s) {
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kColumns; ++c) {
       const VtermSession::Cell cell = s.CellAt(r, c);
-      screen.At(r, c) = {cell.ch, (cell.fg & 0x0F) | ((cell.bg & 0x07) << 4) | (cell.blink ? 0x80 : 0)};
+      screen.At(r, c) = {cell.ch,
+                         (cell.fg & 0x0F) | ((cell.bg & 0x07) << 4) | (cell.blink ? 0x80 : 0)};
     }
   return screen;
 }

@@ -91,8 +91,7 @@ class ExpectedScreen {
                                      Display display = Display::Colour, int maxMs = 30000,
                                      int* matched = nullptr);
 inline ::testing::AssertionResult ShowsSoon(VtermSession& s, const ExpectedScreen& expected,
-                                            Display display = Display::Colour,
-                                            int maxMs = 30000) {
+                                            Display display = Display::Colour, int maxMs = 30000) {
   return ShowsSoon(s, std::vector<ExpectedScreen>{expected}, display, maxMs);
 }
 

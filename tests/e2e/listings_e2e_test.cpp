@@ -27,7 +27,8 @@ std::vector<UserRecord> Listable(const std::vector<UserRecord>& records) {
   return out;
 }
 
-std::vector<UserRecord> Slice(const std::vector<UserRecord>& all, std::size_t first, std::size_t count) {
+std::vector<UserRecord> Slice(const std::vector<UserRecord>& all, std::size_t first,
+                              std::size_t count) {
   const std::size_t end = std::min(all.size(), first + count);
   return first < end ? std::vector<UserRecord>(all.begin() + static_cast<std::ptrdiff_t>(first),
                                                all.begin() + static_cast<std::ptrdiff_t>(end))
@@ -126,7 +127,7 @@ TEST(ListingsE2eTest, PagesBothListingsFollowsTheOptionKeysExportsAndQuits) {
     int column;
     const char* glyph;  // UTF-8
   };
-  const Press presses[] = {{"F3", 4, "→"}, {"F3", 4, "←"}, {"F4", 16, "N↓"},
+  const Press presses[] = {{"F3", 4, "→"},  {"F3", 4, "←"},  {"F4", 16, "N↓"},
                            {"F4", 16, "S"}, {"F5", 17, "↓"}, {"F5", 17, "↑"}};
   for (const Press& p : presses) {
     ASSERT_TRUE(s.SendKey(p.key));
@@ -195,6 +196,8 @@ TEST(ListingsE2eTest, PagesBothListingsFollowsTheOptionKeysExportsAndQuits) {
   ASSERT_TRUE(status.finished) << s.ScreenDump();
   EXPECT_TRUE(status.exited && status.code == 0) << status.ToString();
   EXPECT_TRUE(Shows(s, ExpectedScreen()));
+  EXPECT_EQ(s.Cursor().row, 1) << "the cleared screen's cursor is home, for the prompt";
+  EXPECT_EQ(s.Cursor().col, 1);
   EXPECT_TRUE(HandedBack(s));
   EXPECT_EQ(s.Bells(), 1) << "no other signal, and the farewell's tune is silent";
 #endif

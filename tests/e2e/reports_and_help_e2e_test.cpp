@@ -97,10 +97,11 @@ TEST(ReportsAndHelpE2eTest, HelpAidsThenTheReportToAFileThenErasingTheConfigurat
     ASSERT_TRUE(ShowsSoon(s, screen)) << choice;
   }
   screen = afterReport;
-  screen.Box(10, 40,
-             {"You are about to ERASE the VX.CFG file! ", "You will have to CREATE a new one.      ",
-              "IF this is *NOT* what you want to do....", "Press ESC - Any other Key will continue!"},
-             49, 48);
+  screen.Box(
+      10, 40,
+      {"You are about to ERASE the VX.CFG file! ", "You will have to CREATE a new one.      ",
+       "IF this is *NOT* what you want to do....", "Press ESC - Any other Key will continue!"},
+      49, 48);
   screen.Paint(10, 18, 15, 61, 79);
   ASSERT_TRUE(s.SendKey("Enter"));
   ASSERT_TRUE(ShowsSoon(s, screen));

@@ -60,10 +60,14 @@ TEST_P(SignalE2eTest, RestoresTheTerminalAndLeavesTheScreen) {
   ASSERT_TRUE(StartVx(s, dir));
   // F10 during the title, as soon as the backdrop begins: the viewer hides
   // the cursor and the title waits behind it.
-  ASSERT_TRUE(s.WaitUntil([&] { return s.CellAt(1, 1).ch == U'░'; }, kStepWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.WaitUntil([&] { return s.CellAt(1, 1).ch == U'░'; }, kStepWaitMs))
+      << s.ScreenDump();
   ASSERT_TRUE(s.SendKey("F10"));
-  ASSERT_TRUE(s.WaitUntil([&] { return s.CellAt(20, 4).ch == U'╚' && s.Row(25).find("Escape to end") != std::string::npos; },
-                          kStepWaitMs))
+  ASSERT_TRUE(s.WaitUntil(
+      [&] {
+        return s.CellAt(20, 4).ch == U'╚' && s.Row(25).find("Escape to end") != std::string::npos;
+      },
+      kStepWaitMs))
       << s.ScreenDump();
   s.WaitQuiet(300, kStepWaitMs);
   ASSERT_FALSE(s.Cursor().visible) << "the viewer hides the cursor";
@@ -73,7 +77,8 @@ TEST_P(SignalE2eTest, RestoresTheTerminalAndLeavesTheScreen) {
   const std::string second = s.Text(6, 5, 72);
   ASSERT_TRUE(s.Send("\x03"));
   ASSERT_TRUE(s.SendKey("Down"));
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Text(5, 5, 72) == second; }, kStepWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Text(5, 5, 72) == second; }, kStepWaitMs))
+      << s.ScreenDump();
   s.WaitQuiet(300, kStepWaitMs);
   const ExpectedScreen before = ExpectedScreen::Of(s);
 
@@ -86,14 +91,13 @@ TEST_P(SignalE2eTest, RestoresTheTerminalAndLeavesTheScreen) {
   EXPECT_TRUE(HandedBack(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySignal, SignalE2eTest,
-                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"},
-                                           SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGQUIT, "SIGQUIT"},
-                                           SignalCase{SIGABRT, "SIGABRT"}, SignalCase{SIGBUS, "SIGBUS"},
-                                           SignalCase{SIGSEGV, "SIGSEGV"}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EverySignal, SignalE2eTest,
+    ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"},
+                      SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGQUIT, "SIGQUIT"},
+                      SignalCase{SIGABRT, "SIGABRT"}, SignalCase{SIGBUS, "SIGBUS"},
+                      SignalCase{SIGSEGV, "SIGSEGV"}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // VX.CFG naming a user file that is not there, its name full of control
 // bytes; Find opens it: "File not found", then FatalExit's red box until a
@@ -121,8 +125,8 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
   EXPECT_EQ(s.Text(25, 11, 17), " D:\\NO←[2J•¢SUCH ");
 
   ASSERT_TRUE(s.Send("x\r"));
-  ASSERT_TRUE(s.WaitUntil([&] { return s.ScreenDump().find("File not found") != std::string::npos; },
-                          kStepWaitMs))
+  ASSERT_TRUE(s.WaitUntil(
+      [&] { return s.ScreenDump().find("File not found") != std::string::npos; }, kStepWaitMs))
       << s.ScreenDump();
   s.WaitQuiet(200, kStepWaitMs);
   ASSERT_EQ(s.ScreenDump().find("Something is amiss"), std::string::npos)
@@ -131,8 +135,8 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
 
   ExpectedScreen fatal = beforeBox;
   fatal.Box(10, 30,
-            {"Something is amiss! A file was", "not found or the Programmer", "has screwed up! Press ANY key",
-             "to return to DOS!"},
+            {"Something is amiss! A file was", "not found or the Programmer",
+             "has screwed up! Press ANY key", "to return to DOS!"},
             49, 48);
   fatal.Paint(10, 23, 15, 56, 79);
   ASSERT_TRUE(ShowsSoon(s, fatal));

@@ -1,7 +1,7 @@
 // The real vx in terminals of other sizes: too small (70x20, NO_COLOR set),
 // where one centred line asks for 80x25 while the program goes on, then
-// resized to 80x25 and back, the screen then drawn in a monochrome
-// adapter's attributes; and larger (100x40) with "/B OFF", where the 80x25
+// resized to 80x25 and back and then to 100x40, the screen drawn in a
+// monochrome adapter's attributes; and larger (100x40) with "/B OFF", where the 80x25
 // screen sits at the top left in the monochrome scheme and the rest stays
 // blank.
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ const std::string kNotice = "vx needs a terminal of at least 80 columns and 25 r
                                 : U' ';
       if (cell.ch != want || cell.fg != 7 || cell.bg != 0 || cell.bold || cell.reverse ||
           cell.underline || cell.blink)
-        return ::testing::AssertionFailure() << "row " << r << " col " << c << "\n" << s.ScreenDump();
+        return ::testing::AssertionFailure() << "row " << r << " col " << c << "\n"
+                                             << s.ScreenDump();
     }
   return ::testing::AssertionSuccess();
 }
@@ -60,6 +61,9 @@ TEST(TerminalSizeE2eTest, TooSmallShowsTheNoticeUntilResizedWhileTheTitleGoesOn)
   ASSERT_TRUE(ShowsSoon(s, menu, mono));
   MenuBar(menu, 2, false);
   ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(ShowsSoon(s, menu, mono));
+  // Larger than needed: the same screen at the top left, the rest blank.
+  s.Resize(40, 100);
   ASSERT_TRUE(ShowsSoon(s, menu, mono));
 }
 

@@ -33,7 +33,9 @@ std::string RightAligned(int value, std::size_t width) {
 }
 
 // A blank before values of 0 and above, the minus sign before others.
-std::string Signed(int value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
+std::string Signed(int value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
 
 std::string TwoDigits(int value) {
   char buf[8];
@@ -48,7 +50,7 @@ std::string LogoText() {
 }
 
 // The menu's six entries, three to a page.
-const char* const kMenu[6] = {"  Find/View One User   ",   "  Display All Users     ",
+const char* const kMenu[6] = {"  Find/View One User   ",    "  Display All Users     ",
                               "  Print All Users to LPT  ", "  Change Config File   ",
                               "  Create Delimited File ",   "          QUIT            "};
 
@@ -76,7 +78,8 @@ std::string TempDir::Read(const std::string& name) const {
 bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(Host(name)); }
 
 std::string UserRecord::Text(int offset, int width) const {
-  return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, static_cast<std::size_t>(width));
+  return std::string(reinterpret_cast<const char*>(bytes.data()) + offset,
+                     static_cast<std::size_t>(width));
 }
 
 int UserRecord::Word(int offset) const {
@@ -112,13 +115,15 @@ std::vector<UserRecord> ReadUserFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(in), {});
   std::vector<UserRecord> records(bytes.size() / 128);
-  for (std::size_t i = 0; i < records.size(); ++i) std::memcpy(records[i].bytes.data(), bytes.data() + i * 128, 128);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::memcpy(records[i].bytes.data(), bytes.data() + i * 128, 128);
   return records;
 }
 
 std::string UserFileBytes(const std::vector<UserRecord>& records) {
   std::string bytes;
-  for (const UserRecord& r : records) bytes.append(reinterpret_cast<const char*>(r.bytes.data()), 128);
+  for (const UserRecord& r : records)
+    bytes.append(reinterpret_cast<const char*>(r.bytes.data()), 128);
   return bytes;
 }
 
@@ -143,15 +148,32 @@ std::string DelimitedFile(const std::vector<UserRecord>& records) {
     const char letter = stored >= 'a' && stored <= 'z' ? static_cast<char>(stored - 32) : stored;
     std::string protocol;
     switch (letter) {
-      case 'A': protocol = "ASCII"; break;
-      case 'C': protocol = "CRCXmod"; break;
-      case 'K': protocol = "Kermit"; break;
-      case 'N': protocol = "None"; break;
-      case 'W': protocol = "WindowX"; break;
-      case 'Y': protocol = "Ymodem"; break;
-      case 'X': protocol = "Xmodem"; break;
-      case 'Z': protocol = "Zmodem"; break;
-      default: protocol = std::string(1, stored) + " (Unk)";
+      case 'A':
+        protocol = "ASCII";
+        break;
+      case 'C':
+        protocol = "CRCXmod";
+        break;
+      case 'K':
+        protocol = "Kermit";
+        break;
+      case 'N':
+        protocol = "None";
+        break;
+      case 'W':
+        protocol = "WindowX";
+        break;
+      case 'Y':
+        protocol = "Ymodem";
+        break;
+      case 'X':
+        protocol = "Xmodem";
+        break;
+      case 'Z':
+        protocol = "Zmodem";
+        break;
+      default:
+        protocol = std::string(1, stored) + " (Unk)";
     }
     const int flags = r.bytes[56] | r.bytes[57] << 8;
     auto flag = [&](int bit) { return std::string((flags >> bit) & 1 ? "T" : "F"); };
@@ -201,7 +223,8 @@ std::string NaturalReport(const std::vector<UserRecord>& records) {
     const UserRecord& r = records[n];
     const bool last = n + 1 == records.size();
     if (r.Listable()) {
-      out += r.Name() + r.City() + RightAligned(r.Level(), 5) + "    " + r.LastCall().substr(0, 8) + crlf;
+      out += r.Name() + r.City() + RightAligned(r.Level(), 5) + "    " + r.LastCall().substr(0, 8) +
+             crlf;
       ++counter;
     }
     if (counter == 60) {
@@ -221,7 +244,8 @@ ExpectedScreen TitleScreen(bool colourMode) {
   ExpectedScreen screen;
   screen.Backdrop();
   const bool colour = colourMode;
-  screen.Box(2, 50, ExpectedScreen::BreakLines(LogoText(), 50), colour ? 49 : 112, colour ? 48 : 112);
+  screen.Box(2, 50, ExpectedScreen::BreakLines(LogoText(), 50), colour ? 49 : 112,
+             colour ? 48 : 112);
   // The colour flash ends with the logo box in dark grey, frame and all.
   if (colour) screen.Paint(2, 13, 17, 66, 8);
   return screen;
@@ -246,7 +270,8 @@ void MenuBar(ExpectedScreen& screen, int choice, bool colourMode, bool cleared) 
   const int first = choice <= 3 ? 1 : 4;
   const int columns[3] = {1, 26, 52};
   for (int i = first; i < first + 3; ++i)
-    screen.Text(25, columns[i - first], std::string(" ") + kMenu[i - 1] + " ", i == choice ? highlight : colour);
+    screen.Text(25, columns[i - first], std::string(" ") + kMenu[i - 1] + " ",
+                i == choice ? highlight : colour);
 }
 
 void StatusLine(ExpectedScreen& screen, const std::string& spec, const Options& options,
@@ -306,8 +331,9 @@ ExpectedScreen ListPage(const std::string& spec, const Options& shown,
     const UserRecord& r = users[i];
     const int row = 3 + static_cast<int>(i);
     screen.Text(row, 5, r.Name(), 15);
-    screen.Text(row, 34, r.City() + RightAligned(r.Level(), sortedVariant ? 6 : 5) + "      " +
-                             r.LastCall().substr(0, 8),
+    screen.Text(row, 34,
+                r.City() + RightAligned(r.Level(), sortedVariant ? 6 : 5) + "      " +
+                    r.LastCall().substr(0, 8),
                 15);
   }
   return screen;
@@ -327,7 +353,8 @@ void HelpPicture(ExpectedScreen& screen, const std::string& imageFile, const std
   screen.Text(23, 76, std::string{' ', options.descending ? kArrowUp : kArrowDown, ' '}, 32);
 }
 
-void HelpTextViewer(ExpectedScreen& screen, const std::string& text, int hintAttr, bool colourMode) {
+void HelpTextViewer(ExpectedScreen& screen, const std::string& text, int hintAttr,
+                    bool colourMode) {
   std::string hint = "         Use Arrow keys, PgUp, PgDn, or Home key.  -  Escape to end.";
   hint.resize(79, ' ');
   screen.Text(25, 1, hint, hintAttr);
@@ -458,15 +485,18 @@ std::vector<std::string> CsiSequences(const std::string& raw, char final) {
     const auto b = static_cast<unsigned char>(raw[i]);
     const std::size_t at = i;
     if (b < 0x80) {
-      const bool allowed = b >= 0x20 ? b != 0x7F : b == 0x1B || b == '\r' || b == '\n' || b == '\b' || b == '\t';
+      const bool allowed =
+          b >= 0x20 ? b != 0x7F : b == 0x1B || b == '\r' || b == '\n' || b == '\b' || b == '\t';
       if (!allowed)
-        return ::testing::AssertionFailure() << "control byte " << static_cast<int>(b) << " at " << at;
+        return ::testing::AssertionFailure()
+               << "control byte " << static_cast<int>(b) << " at " << at;
       ++i;
       continue;
     }
     const int len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
     if (len == 0 || i + static_cast<std::size_t>(len) > raw.size())
-      return ::testing::AssertionFailure() << "byte " << static_cast<int>(b) << " at " << at << " is no UTF-8";
+      return ::testing::AssertionFailure()
+             << "byte " << static_cast<int>(b) << " at " << at << " is no UTF-8";
     char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
     for (int k = 1; k < len; ++k) {
       const auto c = static_cast<unsigned char>(raw[i + static_cast<std::size_t>(k)]);
@@ -474,7 +504,8 @@ std::vector<std::string> CsiSequences(const std::string& raw, char final) {
       cp = (cp << 6) | (c & 0x3F);
     }
     if (cp >= 0x80 && cp <= 0x9F)
-      return ::testing::AssertionFailure() << "C1 control U+" << std::hex << static_cast<unsigned>(cp) << " at " << std::dec << at;
+      return ::testing::AssertionFailure() << "C1 control U+" << std::hex
+                                           << static_cast<unsigned>(cp) << " at " << std::dec << at;
     i += static_cast<std::size_t>(len);
   }
   return ::testing::AssertionSuccess();

@@ -7,12 +7,14 @@
 // buffer (the sanitizer build runs these too) or a changed user file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -24,6 +26,7 @@
 #include "listings/printed_report.h"
 #include "listings/user_list_screen.h"
 #include "platform/memory_printer.h"
+#include "platform/printer_adapters.h"
 #include "platform/program_end.h"
 #include "shell/help_aids.h"
 #include "shell/hot_keys.h"
@@ -67,12 +70,18 @@ enum class Tool { Find, List, SortedList, Print, SortedPrint, Export };
 
 std::string NameOf(Tool tool) {
   switch (tool) {
-    case Tool::Find: return "Find";
-    case Tool::List: return "List";
-    case Tool::SortedList: return "SortedList";
-    case Tool::Print: return "Print";
-    case Tool::SortedPrint: return "SortedPrint";
-    case Tool::Export: return "Export";
+    case Tool::Find:
+      return "Find";
+    case Tool::List:
+      return "List";
+    case Tool::SortedList:
+      return "SortedList";
+    case Tool::Print:
+      return "Print";
+    case Tool::SortedPrint:
+      return "SortedPrint";
+    case Tool::Export:
+      return "Export";
   }
   return "?";
 }
@@ -154,12 +163,20 @@ class Robustness : public ProgramTest {
       std::string result;
       UserRecord& record = Program().RecordBuffer;
       switch (tool) {
-        case Tool::Find: FindUser(Program().UserFileSpec, record, result, Program().Scheme); break;
+        case Tool::Find:
+          FindUser(Program().UserFileSpec, record, result, Program().Scheme);
+          break;
         case Tool::List:
-        case Tool::SortedList: DisplayUserList(Program().UserFileSpec, result, record, Program().Scheme); break;
+        case Tool::SortedList:
+          DisplayUserList(Program().UserFileSpec, result, record, Program().Scheme);
+          break;
         case Tool::Print:
-        case Tool::SortedPrint: PrintAllUsers(record, Program().Scheme); break;
-        case Tool::Export: ExportDelimited(Program().UserFileSpec, record, Program().Scheme); break;
+        case Tool::SortedPrint:
+          PrintAllUsers(record, Program().Scheme);
+          break;
+        case Tool::Export:
+          ExportDelimited(Program().UserFileSpec, record, Program().Scheme);
+          break;
       }
     } catch (const ProgramEnd&) {
       return true;
@@ -198,7 +215,8 @@ void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.name; }
 
 const Unreadable kUnreadable[] = {
     {"Missing", "D:\\USERS", "File not found", [](const TempDrive&) { return true; }},
-    {"InAMissingDirectory", "D:\\NODIR\\USERS", "Path not found", [](const TempDrive&) { return true; }},
+    {"InAMissingDirectory", "D:\\NODIR\\USERS", "Path not found",
+     [](const TempDrive&) { return true; }},
     {"ADirectory", "D:\\USERS", "Access denied",
      [](const TempDrive& d) { return std::filesystem::create_directory(d.Host("USERS")); }},
     {"AFifo", "D:\\USERS", "Access denied",
@@ -252,9 +270,11 @@ TEST_P(UnreadableUserFile, StopsTheToolWithItsErrorText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, UnreadableUserFile,
-                         ::testing::Combine(::testing::ValuesIn(kUnreadable), ::testing::ValuesIn(kEveryTool)),
+                         ::testing::Combine(::testing::ValuesIn(kUnreadable),
+                                            ::testing::ValuesIn(kEveryTool)),
                          [](const auto& info) {
-                           return std::get<0>(info.param).name + "_" + NameOf(std::get<1>(info.param));
+                           return std::get<0>(info.param).name + "_" +
+                                  NameOf(std::get<1>(info.param));
                          });
 
 // ---- An empty user file ----------------------------------------------------
@@ -270,15 +290,22 @@ TEST_P(EmptyUserFile, GivesEmptyOutputsAndNoError) {
   EXPECT_TRUE(NoFileOpen());
   EXPECT_EQ(drive.Read("USERS"), "");
   switch (tool) {
-    case Tool::Find: EXPECT_EQ(speaker.Signals(), std::vector<int>{6}) << "not found"; break;
+    case Tool::Find:
+      EXPECT_EQ(speaker.Signals(), std::vector<int>{6}) << "not found";
+      break;
     case Tool::Print:
     case Tool::SortedPrint:
-      EXPECT_EQ(printer.Bytes(),
-                "  User Name                    City/State               Level   Last Call\r\n\r\n");
+      EXPECT_EQ(
+          printer.Bytes(),
+          "  User Name                    City/State               Level   Last Call\r\n\r\n");
       break;
-    case Tool::Export: EXPECT_EQ(drive.Read("VX_DEL.TXT"), ""); break;
+    case Tool::Export:
+      EXPECT_EQ(drive.Read("VX_DEL.TXT"), "");
+      break;
     case Tool::List:
-    case Tool::SortedList: EXPECT_TRUE(speaker.Signals().empty()) << "no page, no signal"; break;
+    case Tool::SortedList:
+      EXPECT_TRUE(speaker.Signals().empty()) << "no page, no signal";
+      break;
   }
 }
 
@@ -349,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(FourMegabytes, LargeUserFile,
 // the natural loop that writes.
 INSTANTIATE_TEST_SUITE_P(TwoHundredMegabytes, LargeUserFile,
                          ::testing::Combine(::testing::Values(std::int64_t{1638400}),
-                                            ::testing::Values(Tool::Find, Tool::SortedList, Tool::Export)),
+                                            ::testing::Values(Tool::Find, Tool::SortedList,
+                                                              Tool::Export)),
                          LargeName);
 
 // ---- A user file too large to sort in memory -----------------------------
@@ -361,7 +389,8 @@ class HugeUserFile : public Robustness, public ::testing::WithParamInterface<Too
 // program's own warning before a record is read, rather than ending the
 // program with an allocation failure.
 TEST_P(HugeUserFile, IsRefusedForSortingWithOutOfMemory) {
-  ASSERT_TRUE(WriteSparse(drive.Host("USERS"), std::int64_t{1} << 29, User("FIRST", 10), User("LAST", 10)));
+  ASSERT_TRUE(
+      WriteSparse(drive.Host("USERS"), std::int64_t{1} << 29, User("FIRST", 10), User("LAST", 10)));
   const FileStamp before = StampOf(drive.Host("USERS"));
   EXPECT_TRUE(Ends(GetParam(), {kAny, kAny})) << Rows(1, 25);
   EXPECT_TRUE(ScreenHas("Out of memory")) << Rows(1, 25);
@@ -371,7 +400,8 @@ TEST_P(HugeUserFile, IsRefusedForSortingWithOutOfMemory) {
   EXPECT_TRUE(NoFileOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sorted, HugeUserFile, ::testing::Values(Tool::SortedList, Tool::SortedPrint),
+INSTANTIATE_TEST_SUITE_P(Sorted, HugeUserFile,
+                         ::testing::Values(Tool::SortedList, Tool::SortedPrint),
                          [](const auto& info) { return NameOf(info.param); });
 
 // ---- A user file that shrinks while it is listed --------------------------
@@ -402,6 +432,37 @@ TEST_F(Robustness, AUserFileCutShortDuringTheSortedListingIsListedWhole) {
   EXPECT_TRUE(NoFileOpen());
 }
 
+// ---- The report to a file on a full disk ---------------------------------
+
+// The report's file destination fills up halfway: the printer's error text
+// in the program's warning, one key, and the program goes on; what was
+// written is the report's beginning.
+TEST_F(Robustness, AReportToAFileOnAFullDiskWarnsAndTheProgramGoesOn) {
+  drive.Write("USERS", Users(1000));
+  const std::string small = drive.Host("SMALL");
+  ASSERT_TRUE(std::filesystem::create_directory(small));
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "this machine does not let the test mount a small tmpfs";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  const std::unique_ptr<Printer> file = MakeFilePrinter(small + "/REPORT.PRN");
+  InstallPlatform({&terminal, &clock, &speaker, file.get()});
+  std::string warning;
+  hook = [&] { warning = Rows(10, 13); };
+  // The confirmation; at the warning the hook, then the key that closes it.
+  EXPECT_FALSE(Ends(Tool::Print, {kAny, kHook, kAny}, 200)) << Rows(1, 25);
+  EXPECT_NE(warning.find("Disk is full"), std::string::npos) << warning;
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+  const std::string written = drive.Read("SMALL/REPORT.PRN");
+  EXPECT_GT(written.size(), 0u);
+  EXPECT_LE(written.size(), 16u * 1024);
+  EXPECT_EQ(written.substr(0, 10), "  User Nam");
+  EXPECT_EQ(drive.Read("USERS"), Users(1000));
+  EXPECT_TRUE(NoFileOpen());
+}
+
 // ---- VX.CFG ----------------------------------------------------------------
 
 struct ConfigCase {
@@ -424,7 +485,8 @@ const ConfigCase kConfigs[] = {
     {"TwoBytes", "\r\n", "", "Bad filename"},
     {"Binary", Binary(), Binary().substr(0, 298), "Bad filename"},
     {"TenThousandBytes", std::string(10000, 'B'), std::string(9998, 'B'), "Bad filename"},
-    {"ANulByte", std::string("D:\\USERS\0X\r\n", 12), std::string("D:\\USERS\0X", 10), "Bad filename"},
+    {"ANulByte", std::string("D:\\USERS\0X\r\n", 12), std::string("D:\\USERS\0X", 10),
+     "Bad filename"},
     {"ASecondLine", "D:\\USERS\r\nD:\\OTHER\r\n", "D:\\USERS\r\nD:\\OTHER", "Bad filename"},
     {"NoLineEnd", "D:\\USERS", "D:\\USE", "File not found"},
 };
@@ -564,11 +626,16 @@ std::string ManyLines() {
 
 const TextCase kTexts[] = {
     // Up to its first CR, as the bytes are.
-    {"Binary", BinaryText(), (BinaryText().substr(0, BinaryText().find('\r')) + std::string(12, ' ')).substr(0, 12)},
+    {"Binary", BinaryText(),
+     (BinaryText().substr(0, BinaryText().find('\r')) + std::string(12, ' ')).substr(0, 12)},
     {"LineFeedsAlone", "one\ntwo\nthree\n", "one         "},
     {"OneLineOfAMegabyte", std::string(1 << 20, 'M') + "\r\n", std::string(12, 'M')},
     {"AHundredThousandLines", ManyLines(), "Line 1      "},
-    {"NulLoneCrAndCtrlZ", std::string("A\0B\rC\x1A" "D\r\nE", 10), std::string("A\0B", 3) + std::string(9, ' ')},
+    {"NulLoneCrAndCtrlZ",
+     std::string("A\0B\rC\x1A"
+                 "D\r\nE",
+                 10),
+     std::string("A\0B", 3) + std::string(9, ' ')},
 };
 
 class HelpText : public Robustness, public ::testing::WithParamInterface<TextCase> {};
@@ -580,10 +647,12 @@ TEST_P(HelpText, IsShownAndTheViewerGivesTheAreaBack) {
   drive.Write("HELP.TXT", c.file);
   FillScreen();
   const ScreenImage before = Screen();
-  const Key moves[] = {ExtendedKey(scan::PgDn), ExtendedKey(scan::Down), ExtendedKey(scan::Right),
-                       ExtendedKey(scan::Up),   ExtendedKey(scan::PgUp), ExtendedKey(scan::CtrlLeft)};
+  const Key moves[] = {ExtendedKey(scan::PgDn),  ExtendedKey(scan::Down),
+                       ExtendedKey(scan::Right), ExtendedKey(scan::Up),
+                       ExtendedKey(scan::PgUp),  ExtendedKey(scan::CtrlLeft)};
   std::vector<Key> keys;
-  for (int round = 0; round < 40; ++round) keys.insert(keys.end(), std::begin(moves), std::end(moves));
+  for (int round = 0; round < 40; ++round)
+    keys.insert(keys.end(), std::begin(moves), std::end(moves));
   keys.insert(keys.end(), 1200, ExtendedKey(scan::PgDn));  // 18 000 lines: past the limit
   keys.push_back(ExtendedKey(scan::Home));
   ScreenImage home;
