@@ -6,14 +6,15 @@
 //   restored, the screen left as it was;
 // - FatalExit after a VX.CFG naming a missing user file: its box, a key,
 //   the screen left as it was before the box, the terminal restored;
-// - user names and cities full of control bytes, and such a VX.CFG, show
-//   as PC glyphs, and the output holds no control byte of theirs.
+// - user names and cities full of control bytes, such a VX.CFG, and a help
+//   picture and a help text of every code show as PC glyphs, and the output
+//   holds no control byte of theirs.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <string.h>
 #include <sys/resource.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -124,14 +125,21 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
   }
   EXPECT_EQ(s.Text(25, 11, 17), " D:\\NO←[2J•¢SUCH ");
 
+  // The band FatalExit's box will cover, rows 10 to 16, as the form shows
+  // it; nothing before the box changes those rows.
+  const ExpectedScreen form = ExpectedScreen::Of(s);
+
   ASSERT_TRUE(s.Send("x\r"));
   ASSERT_TRUE(s.WaitUntil(
-      [&] { return s.ScreenDump().find("File not found") != std::string::npos; }, kStepWaitMs))
+      [&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; }, kStepWaitMs))
       << s.ScreenDump();
-  s.WaitQuiet(200, kStepWaitMs);
-  ASSERT_EQ(s.ScreenDump().find("Something is amiss"), std::string::npos)
-      << "the error text shows for 30 ticks before FatalExit's box";
-  const ExpectedScreen beforeBox = ExpectedScreen::Of(s);
+  s.WaitQuiet(300, kStepWaitMs);
+  // The screen before the box: what is up now, the band as the form had it.
+  ExpectedScreen beforeBox = ExpectedScreen::Of(s);
+  for (int r = 10; r <= 16; ++r)
+    for (int c = 1; c <= 80; ++c) beforeBox.At(r, c) = form.At(r, c);
+  EXPECT_NE(beforeBox.Row(5).find("File not found"), std::string::npos)
+      << "the error text stays under FatalExit's box";
 
   ExpectedScreen fatal = beforeBox;
   fatal.Box(10, 30,
