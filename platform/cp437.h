@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace vx {
 
@@ -12,5 +13,8 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // A typed character back to its code (with the usual aliases, β → 225,
 // µ → 230); nothing for a character that CP437 cannot hold.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+
+// Appends a code point to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace vx
