@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ui/adapter.h"
+#include "ui/display_adapter.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 

@@ -11,7 +11,8 @@ namespace {
 struct Band {
   bool open = false;
   int top = 0;
-  int bottom = 0;
+  int bottom = 0;  // the shadow row, or the screen's last row
+  ScreenArea frame;
   RegionBuffer cells;
 };
 
@@ -71,6 +72,7 @@ void MessageBox(std::string_view text, int width, const ColourScheme& scheme) {
   gBand.bottom = std::min(top + n + 2, kScreenRows);
   gBand.cells = SaveRegion(gBand.top, 1, gBand.bottom, kScreenColumns);
   gBand.open = true;
+  gBand.frame = {top, left, std::min(top + n + 1, kScreenRows), right};
 
   const std::string rule(static_cast<std::size_t>(std::max(width + 2, 0)), static_cast<char>(205));
   const std::string inner(static_cast<std::size_t>(std::max(width + 2, 0)), ' ');
@@ -102,6 +104,8 @@ void MessageBox(std::string_view text, int width, const ColourScheme& scheme) {
 }
 
 bool MessageBoxOpen() { return gBand.open; }
+
+ScreenArea OpenMessageBoxArea() { return gBand.open ? gBand.frame : ScreenArea{}; }
 
 void ResetMessageBox() { gBand = Band{}; }
 

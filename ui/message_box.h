@@ -26,6 +26,14 @@ int MessageBoxLeft(int width);
 int MessageBoxRight(int width);
 
 bool MessageBoxOpen();
+
+// The rows and columns a box covers, frame included, shadow left out.
+struct ScreenArea {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+// The frame of the box now open (its bottom clipped to the screen); all
+// zero when none is.
+ScreenArea OpenMessageBoxArea();
 // Forgets the saved band without restoring it; for a fresh start.
 void ResetMessageBox();
 

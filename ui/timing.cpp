@@ -35,4 +35,6 @@ void StepBoundary() {
   if (HotKeyPending()) RunPendingHotKeys();
 }
 
+void ResetTiming() { gLastLook = -1; }
+
 }  // namespace vx

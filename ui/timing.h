@@ -15,4 +15,7 @@ void StepBoundary();
 
 long long CurrentTick();
 
+// Forgets when StepBoundary last looked; part of ResetProcessState.
+void ResetTiming();
+
 }  // namespace vx

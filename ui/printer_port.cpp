@@ -1,4 +1,4 @@
-#include "ui/printer.h"
+#include "ui/printer_port.h"
 
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "ui/adapter.h"
+#include "ui/display_adapter.h"
 
 #include "platform/platform.h"
 

@@ -1,0 +1,22 @@
+// The screen backdrop and the end after a file error, which every layer
+// from the widgets up can reach. The orderly end (Farewell) belongs to
+// the program's shell.
+#pragma once
+
+#include "ui/colour_scheme.h"
+
+namespace vx {
+
+// Fills the screen with ░ in attribute 7, one row per tick from the top
+// (25 ticks); the cursor stays where it was.
+void DrawBackdrop();
+
+// The end after a file error: a box at row 10, red in colour mode, one
+// key, the box removed, exit code 0 with the screen left as it is.
+[[noreturn]] void FatalExit(const ColourScheme& scheme);
+
+inline constexpr const char* kFatalExitText =
+    "Something is amiss! A file was not found or the Programmer has screwed up! Press ANY key "
+    "to return to DOS!";
+
+}  // namespace vx
