@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "listings/output_options.h"
 #include "platform/drive_map.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"
 #include "platform/virtual_clock.h"
 #include "shell/program_state.h"
-#include "ui/hot_key_trap.h"
-#include "ui/keyboard.h"
-#include "ui/message_box.h"
-#include "ui/screen.h"
+#include "ui/process_state.h"
 #include "userfile/user_record.h"
 
 namespace vx::bench {
@@ -112,15 +108,13 @@ class UserFileDrive {
 // recording speaker, every process-wide state at its start.
 struct TestProgram {
   TestProgram() {
-    ResetScreen();
-    ResetKeyboard();
-    ResetHotKeys();
-    ResetMessageBox();
-    ResetProgramState();
-    ResetOutputOptions();
+    ResetProcessState();
     InstallPlatform({&terminal, &clock, &speaker});
   }
-  ~TestProgram() { InstallPlatform({}); }
+  ~TestProgram() { ResetProcessState(); }
+
+  // The program's own state, lent to the tools measured.
+  ProgramState program;
 
   VirtualClock clock;
   TestTerminal terminal;

@@ -74,7 +74,7 @@ void WholeExport(benchmark::State& state) {
   UserRecord record;
   for (auto _ : state) {
     program.terminal.Type(CharKey(13));
-    ExportDelimited("D:\\USERS", record, Program().Scheme);
+    ExportDelimited("D:\\USERS", program.program.Options, record, program.program.Scheme);
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -20,12 +20,13 @@ namespace {
 void LoadAndSort(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   UserFileDrive drive(MakeUsers(count));
-  TestProgram program;
-  OutputOptions() = {"OFF", "ON", "OFF"};
+  TestProgram test;
+  ProgramState& program = test.program;
+  program.Options = {"OFF", "ON", "OFF"};
   for (auto _ : state) {
-    const int handle = OpenUserFile("D:\\USERS", Program().Scheme);
-    const std::int64_t records = UserFileRecordCount(handle, Program().Scheme);
-    SortedUsers sorted = LoadSortedUsers(handle, records, Program().Scheme);
+    const int handle = OpenUserFile("D:\\USERS", program.Scheme);
+    const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
+    SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
     benchmark::DoNotOptimize(sorted.index.data());
   }
@@ -37,12 +38,13 @@ BENCHMARK(LoadAndSort)->Arg(32767)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void LoadAndSortLastFirstDescending(benchmark::State& state) {
   const std::int64_t count = state.range(0);
   UserFileDrive drive(MakeUsers(count));
-  TestProgram program;
-  OutputOptions() = {"ON", "ON", "ON"};
+  TestProgram test;
+  ProgramState& program = test.program;
+  program.Options = {"ON", "ON", "ON"};
   for (auto _ : state) {
-    const int handle = OpenUserFile("D:\\USERS", Program().Scheme);
-    const std::int64_t records = UserFileRecordCount(handle, Program().Scheme);
-    SortedUsers sorted = LoadSortedUsers(handle, records, Program().Scheme);
+    const int handle = OpenUserFile("D:\\USERS", program.Scheme);
+    const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
+    SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
     benchmark::DoNotOptimize(sorted.index.data());
   }

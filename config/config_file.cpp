@@ -1,6 +1,5 @@
 #include "config/config_file.h"
 
-#include "shell/program_state.h"
 #include "userfile/file_services.h"
 
 namespace vx {
@@ -25,13 +24,13 @@ bool ReadConfigSpec(std::string& spec) {
   return ok && FileErrorNumber == 0;
 }
 
-void LoadConfig() {
+std::string LoadConfig() {
   std::string spec;
   ReadConfigSpec(spec);
-  Program().UserFileSpec = spec;  // empty when VX.CFG could not be read
+  return spec;  // empty when VX.CFG could not be read
 }
 
-void SaveConfig(std::string_view drive, std::string_view path, std::string_view name) {
+std::string SaveConfig(std::string_view drive, std::string_view path, std::string_view name) {
   std::string spec;
   for (char ch : drive) spec.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch);
   spec += ':';
@@ -49,7 +48,7 @@ void SaveConfig(std::string_view drive, std::string_view path, std::string_view 
     FileWrite(handle, spec + "\r\n");
     FileClose(handle);
   }
-  Program().UserFileSpec = spec;
+  return spec;
 }
 
 }  // namespace vx

@@ -10,22 +10,21 @@ namespace vx {
 
 inline constexpr const char* kConfigFileName = "VX.CFG";
 
-// Sets UserFileSpec from VX.CFG: every byte but the last two, unchanged
+// UserFileSpec as VX.CFG holds it: every byte but the last two, unchanged
 // (no trimming, no upper-casing, no check), so a second line becomes part
 // of it and a line without its end loses two characters. A file shorter
-// than two bytes, or one that cannot be opened or read, leaves
-// UserFileSpec empty; the tools then report that they cannot open the
-// user file.
-void LoadConfig();
+// than two bytes, or one that cannot be opened or read, gives the empty
+// text; the tools then report that they cannot open the user file.
+std::string LoadConfig();
 
 // The same rule into `spec`, for the tools that read VX.CFG again; returns
 // false with FileErrorNumber set when the file cannot be opened or read.
 bool ReadConfigSpec(std::string& spec);
 
 // Writes drive (upper-cased) + ":" + path + name, without leading and
-// trailing blanks and NULs, and CR LF to VX.CFG, and sets UserFileSpec.
-// File errors are not reported: the program goes on with the new
-// UserFileSpec in memory.
-void SaveConfig(std::string_view drive, std::string_view path, std::string_view name);
+// trailing blanks and NULs, and CR LF to VX.CFG, and returns that text as
+// the new UserFileSpec. File errors are not reported: the program goes on
+// with the new UserFileSpec in memory.
+std::string SaveConfig(std::string_view drive, std::string_view path, std::string_view name);
 
 }  // namespace vx

@@ -3,12 +3,12 @@
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
 #include "listings/output_options.h"
-#include "shell/program_state.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
+#include "ui/warning.h"
 #include "userfile/file_services.h"
 
 namespace vx {
@@ -25,43 +25,45 @@ namespace {
 // A warning sounds first and shows red in colour mode.
 void ShowNote(const std::string& text, bool warning, const ColourScheme& scheme) {
   const int row = CursorRow(), col = CursorColumn();
-  if (warning) PlaySignal(6);
   SetCursor(5, 1);
-  MessageBox(text, 32, scheme);
-  if (warning && Program().ColourMode)
-    PaintRegion(5, MessageBoxLeft(32), CursorRow(), MessageBoxRight(32), 79);
-  WaitTicks(50);
-  MessageBox("", 32, scheme);
+  if (warning) {
+    Warn(text, 32, scheme, 50);
+  } else {
+    MessageBox(text, 32, scheme);
+    WaitTicks(50);
+    CloseMessageBox(scheme);
+  }
   SetCursor(row, col);
 }
 
 }  // namespace
 
-void ConfirmErase(const ColourScheme& scheme, bool& cancelled) {
+void ConfirmErase(const std::string& userFileSpec, const OutputOptions& options,
+                  const ColourScheme& scheme, bool& cancelled) {
   const int row = CursorRow(), col = CursorColumn();
-  StatusLine(Program().UserFileSpec);
+  StatusLine(userFileSpec, options, scheme);
   SetCursor(10, 1);
-  MessageBox(kEraseConfirmText, 40, scheme);
-  if (Program().ColourMode) PaintRegion(10, 18, 15, 61, 79);
+  ShowWarningBox(kEraseConfirmText, 40, scheme);
   const Key key = WaitKey();
   cancelled = key.size() == 1 && key[0] == 27;
-  MessageBox("", 40, scheme);
+  CloseMessageBox(scheme);
   SetCursor(row, col);
 }
 
-bool EraseConfig(const ColourScheme& scheme) {
+EraseOutcome EraseConfig(std::string& userFileSpec, const OutputOptions& options,
+                         const ColourScheme& scheme) {
   bool cancelled = false;
-  ConfirmErase(scheme, cancelled);
-  if (cancelled) return false;
+  ConfirmErase(userFileSpec, options, scheme, cancelled);
+  if (cancelled) return EraseOutcome::Kept;
 
   FileDelete(kConfigFileName);
   if (FileErrorNumber == 0) {
     ShowNote(kEraseDoneText, false, scheme);
-    return true;
+    return EraseOutcome::Erased;
   }
   ShowNote(kEraseFailedText + ErrorText(FileErrorNumber), true, scheme);
-  FirstRunSetup();
-  return false;
+  return FirstRunSetup(scheme, userFileSpec) == SetupOutcome::Quit ? EraseOutcome::Quit
+                                                                    : EraseOutcome::Kept;
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "listings/output_options.h"
 #include "ui/colour_scheme.h"
 
 namespace vx {
@@ -11,15 +12,22 @@ namespace vx {
 // Shows the user file on the status line and the warning box (red in
 // colour mode) and waits for one key: Esc sets cancelled, any other key
 // clears it. The box is removed and the cursor put back where it was.
-void ConfirmErase(const ColourScheme& scheme, bool& cancelled);
+void ConfirmErase(const std::string& userFileSpec, const OutputOptions& options,
+                  const ColourScheme& scheme, bool& cancelled);
 
-// Confirms, deletes VX.CFG and says so for 50 ticks. Returns true when it
-// was deleted: the caller then passes through the configuration check
-// again, which finds no VX.CFG and runs the setup dialog. When it cannot
-// be deleted, the error is shown as a warning and the setup dialog runs
-// here (the check would find the old file), its saving replacing what the
-// file held; then, as after a cancel, the result is false.
-bool EraseConfig(const ColourScheme& scheme);
+enum class EraseOutcome {
+  Kept,    // cancelled, or set up again here: the menu comes back
+  Erased,  // deleted: the caller runs the configuration check again
+  Quit,    // the operator left the setup dialog run here: the caller ends the program
+};
+
+// Confirms, deletes VX.CFG and says so for 50 ticks (Erased): the caller
+// then passes through the configuration check again, which finds no VX.CFG
+// and runs the setup dialog. When it cannot be deleted, the error is shown
+// as a warning and the setup dialog runs here (the check would find the old
+// file), its saving replacing what the file held and setting userFileSpec.
+EraseOutcome EraseConfig(std::string& userFileSpec, const OutputOptions& options,
+                         const ColourScheme& scheme);
 
 // The four lines of the confirmation box, trailing blanks included
 // (42, 42, 42 and 40 characters, width 40).

@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "shell/program_state.h"
-#include "shell/title.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
+#include "ui/program_exits.h"
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
+#include "ui/warning.h"
 #include "userfile/file_services.h"
 
 namespace vx {
@@ -48,7 +48,6 @@ std::string BadNameText(std::string_view path) {
 namespace {
 
 constexpr int kEnter = 13, kEsc = 27;
-constexpr int kRed = 79;  // white on red, the warning colour
 
 std::string Upper(std::string text) {
   for (char& ch : text)
@@ -56,12 +55,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-void CloseBox() { MessageBox("", 0, Program().Scheme); }
-
-// The warning colour over a box, in colour mode only.
-void PaintRed(int top, int left, int bottom, int right) {
-  if (Program().ColourMode) PaintRegion(top, left, bottom, right, kRed);
-}
 
 // Runs the field editor on the cursor row until Enter or Esc ends it;
 // returns 13 or 27.
@@ -73,22 +66,20 @@ int EditField(std::string& text, int left, int right) {
   return exitCode;
 }
 
-// The first screen; Esc ends the program here.
-void FirstScreen() {
-  const ColourScheme& scheme = Program().Scheme;
+// The first screen, red in colour mode; false when Esc ends the program.
+bool FirstScreen(const ColourScheme& scheme) {
   SetCursor(18, 1);
-  MessageBox(kSetupFirstScreenText, 50, scheme);
-  PaintRed(18, 13, 23, 66);
+  ShowWarningBox(kSetupFirstScreenText, 50, scheme);
   const Key key = WaitKey();
-  if (key.size() == 1 && key[0] == kEsc) Farewell(scheme);
-  CloseBox();
+  if (key.size() == 1 && key[0] == kEsc) return false;
+  CloseMessageBox(scheme);
+  return true;
 }
 
 // The path question with its check on the chosen drive. False on Esc.
 // The drive's current directory is put back after the check, so that
 // nothing outside the dialog sees a change.
-bool AskPath(char drive, std::string& path) {
-  const ColourScheme& scheme = Program().Scheme;
+bool AskPath(char drive, std::string& path, const ColourScheme& scheme) {
   const std::string driveText(1, drive);
   for (;;) {
     path = std::string(37, ' ');
@@ -96,7 +87,7 @@ bool AskPath(char drive, std::string& path) {
     MessageBox(kSetupPathPrompt, 40, scheme);
     SetCursor(7, std::nullopt);
     if (EditField(path, 20, 59) == kEsc) {
-      CloseBox();
+      CloseMessageBox(scheme);
       return false;
     }
     path = path.empty() ? "\\" : "\\" + Upper(path);
@@ -104,17 +95,16 @@ bool AskPath(char drive, std::string& path) {
     const std::string remembered = DirCurrent(driveText);
     DirChange(driveText + ":" + path);
     if (FileErrorNumber != 0) {
-      PlaySignal(6);
-      CloseBox();
+      SoundWarning();
+      CloseMessageBox(scheme);
       SetCursor(12, 1);
-      MessageBox(BadPathText(path), 40, scheme);
-      PaintRed(12, 18, CursorRow(), 61);  // the cursor is on the bottom frame
+      ShowWarningBox(BadPathText(path), 40, scheme);
       WaitTicks(100);
       DirChange(driveText + ":" + remembered);
-      CloseBox();
+      CloseMessageBox(scheme);
       continue;
     }
-    CloseBox();
+    CloseMessageBox(scheme);
     DirChange(driveText + ":" + remembered);
     return true;
   }
@@ -122,15 +112,14 @@ bool AskPath(char drive, std::string& path) {
 
 // The name question; the name must be a file in the directory. False on
 // Esc.
-bool AskName(char drive, const std::string& path, std::string& name) {
-  const ColourScheme& scheme = Program().Scheme;
+bool AskName(char drive, const std::string& path, std::string& name, const ColourScheme& scheme) {
   for (;;) {
     name = std::string(12, ' ');
     SetCursor(10, 1);
     MessageBox(kSetupNamePrompt, 40, scheme);
     SetCursor(12, std::nullopt);
     if (EditField(name, 33, 44) == kEsc) {
-      CloseBox();
+      CloseMessageBox(scheme);
       return false;
     }
     if (name.empty()) name = "USERS";
@@ -139,23 +128,23 @@ bool AskName(char drive, const std::string& path, std::string& name) {
     const std::string userFile = std::string(1, drive) + ":" + path + name;
     if (!FileExists(userFile)) {
       SetCursor(15, 1);
-      CloseBox();
-      PlaySignal(6);
-      MessageBox(BadNameText(path), 30, scheme);
-      PaintRed(15, 23, 18, 56);  // fixed, whatever the number of lines
+      CloseMessageBox(scheme);
+      SoundWarning();
+      // The red covers rows 15-18 whatever the number of lines.
+      ShowWarningBox(BadNameText(path), 30, scheme, {15, 23, 18, 56});
       WaitTicks(100);
-      CloseBox();
+      CloseMessageBox(scheme);
       continue;
     }
-    CloseBox();
+    CloseMessageBox(scheme);
     return true;
   }
 }
 
 // The approval of the whole user file name; true on Enter. Keys typed
 // before the boxes appeared are dropped, and only Enter and Esc count.
-bool Approve(char drive, const std::string& path, const std::string& name) {
-  const ColourScheme& scheme = Program().Scheme;
+bool Approve(char drive, const std::string& path, const std::string& name,
+             const ColourScheme& scheme) {
   SetCursor(4, 1);
   MessageBox(kSetupApprovalText, 40, scheme);
   SetCursor(13, 20);
@@ -173,8 +162,7 @@ bool Approve(char drive, const std::string& path, const std::string& name) {
 
 }  // namespace
 
-char ChooseDrive() {
-  const ColourScheme& scheme = Program().Scheme;
+char ChooseDrive(const ColourScheme& scheme) {
   std::vector<std::string> driveList(1);  // entry 0 is not an entry
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     driveList.push_back(std::string(1, letter) + ":");
@@ -187,42 +175,37 @@ char ChooseDrive() {
     std::string exitKey;
     PickList(driveList, choice, maxLen, boxBottom, exitKey, scheme);
     const char drive = static_cast<char>(64 + choice);  // Enter and Esc alike
-    CloseBox();
+    CloseMessageBox(scheme);
     if (DriveValid(std::string(1, drive))) return drive;
 
-    PlaySignal(6);
     SetCursor(8, 13);
-    MessageBox(BadDriveText(drive), 35, scheme);
-    PaintRed(8, 21, 11, 59);
-    WaitTicks(50);
-    CloseBox();
+    Warn(BadDriveText(drive), 35, scheme, 50);
     SetCursor(7, 37);
   }
 }
 
-void FirstRunSetup() {
-  const ColourScheme& scheme = Program().Scheme;
+SetupOutcome FirstRunSetup(const ColourScheme& scheme, std::string& userFileSpec) {
   DrawBackdrop();
-  PlaySignal(6);
+  SoundWarning();
   for (;;) {  // every Esc after the first screen comes back here
-    FirstScreen();
-    const char drive = ChooseDrive();
+    if (!FirstScreen(scheme)) return SetupOutcome::Quit;
+    const char drive = ChooseDrive(scheme);
     std::string path, name;
-    if (!AskPath(drive, path)) continue;
-    if (!AskName(drive, path, name)) continue;
-    if (!Approve(drive, path, name)) {
+    if (!AskPath(drive, path, scheme)) continue;
+    if (!AskName(drive, path, name, scheme)) continue;
+    if (!Approve(drive, path, name, scheme)) {
       DrawBackdrop();  // both boxes vanish with it
       continue;
     }
     SetCursor(18, 20);
-    CloseBox();  // the user file box; the approval box stays
+    CloseMessageBox(scheme);  // the user file box; the approval box stays
     MessageBox(kSetupSavingText, 50, scheme);
     WaitTicks(30);
-    CloseBox();
-    SaveConfig(std::string(1, drive), path, name);
+    CloseMessageBox(scheme);
+    userFileSpec = SaveConfig(std::string(1, drive), path, name);
     WaitTicks(30);
     DrawBackdrop();
-    return;
+    return SetupOutcome::Saved;
   }
 }
 

@@ -7,19 +7,26 @@
 #include <string>
 #include <string_view>
 
+#include "ui/colour_scheme.h"
+
 namespace vx {
 
-// Leads the operator through the questions. Esc at the first screen ends
-// the program through Farewell; Esc at a later question, or at the
-// approval, goes back to the first screen. On approval VX.CFG is written
-// (SaveConfig), UserFileSpec is set and the backdrop is redrawn. Every
-// drive's current directory and the current drive are as they were.
-void FirstRunSetup();
+enum class SetupOutcome {
+  Saved,  // VX.CFG written and the user file spec set
+  Quit,   // Esc at the first screen: the caller ends the program (Farewell)
+};
+
+// Leads the operator through the questions. Esc at the first screen gives
+// Quit; Esc at a later question, or at the approval, goes back to the
+// first screen. On approval VX.CFG is written (SaveConfig), userFileSpec is
+// set and the backdrop is redrawn. Every drive's current directory and the
+// current drive are as they were.
+SetupOutcome FirstRunSetup(const ColourScheme& scheme, std::string& userFileSpec);
 
 // The drive list "A:".."Z:", first on the current drive; a drive that is
 // not valid is refused with a message and the list opens again. Enter and
 // Esc both take the highlighted drive. Returns its letter, upper case.
-char ChooseDrive();
+char ChooseDrive(const ColourScheme& scheme);
 
 // The dialog's texts, trailing blanks included: they decide where the
 // boxes break their lines.

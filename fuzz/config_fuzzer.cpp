@@ -7,19 +7,19 @@
 
 #include "config/config_file.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/program_state.h"
+#include "ui/process_state.h"
 #include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vx::ResetProcessState();  // each input starts from a fresh process
   using namespace vx;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzz::FuzzDrive();
   fuzz::WriteDriveFile(kConfigFileName, bytes);
 
-  Program().UserFileSpec = "left over from the last input";
-  LoadConfig();
+  const std::string spec = LoadConfig();
   const std::string expected = size < 2 ? std::string() : bytes.substr(0, size - 2);
-  fuzz::Check(Program().UserFileSpec == expected, "UserFileSpec is VX.CFG less its last two bytes");
+  fuzz::Check(spec == expected, "UserFileSpec is VX.CFG less its last two bytes");
   fuzz::Check(FileErrorNumber == 0, "an existing VX.CFG reads without an error");
 
   std::string again = "left over";

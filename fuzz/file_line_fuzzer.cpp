@@ -8,9 +8,11 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "ui/process_state.h"
 #include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vx::ResetProcessState();  // each input starts from a fresh process
   using namespace vx;
   using fuzz::Check;
   fuzz::Input in(data, size);

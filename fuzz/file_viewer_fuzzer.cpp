@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "ui/process_state.h"
 #include "platform/cell.h"
 #include "platform/key.h"
 #include "ui/file_viewer.h"
@@ -47,6 +48,7 @@ void FillScreen(std::uint8_t seed) {
 }  // namespace vx::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vx::ResetProcessState();  // each input starts from a fresh process
   using namespace vx;
   using fuzz::Check;
   fuzz::Input in(data, size);
@@ -62,10 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::FuzzDrive();
   fuzz::TestPlatform platform;
-  ResetScreen();
-  ResetKeyboard();
-  ResetHotKeys();
-  ResetMessageBox();
   for (int i = 0; i < keyCount; ++i)
     platform.terminal.Type(fuzz::kKeys[in.Byte() % fuzz::kKeys.size()]);
   platform.terminal.Type(CharKey(27));

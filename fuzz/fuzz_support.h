@@ -58,8 +58,9 @@ class Input {
 };
 
 // A directory of its own under $TMPDIR (or /tmp), made on first use and
-// mapped as drive D:, current at its root, so that DOS names without a
-// drive land there. It is removed when the fuzzer exits normally; a crash
+// mapped as drive D: (again on every call, after a reset of the process
+// state), current at its root, so that DOS names without a drive land
+// there. It is removed when the fuzzer exits normally; a crash
 // leaves it behind (fuzz/run.sh points TMPDIR into its own temporary
 // folder, which it removes in every case).
 inline const std::string& FuzzDrive() {
@@ -69,7 +70,6 @@ inline const std::string& FuzzDrive() {
     const char* made = mkdtemp(pattern.data());
     if (!made) Fail("cannot make the temporary directory");
     std::string dir = made;
-    ConfigureDrives("D=" + dir, dir);
     static std::string removeAtExit;
     removeAtExit = dir;
     std::atexit([] {
@@ -78,6 +78,7 @@ inline const std::string& FuzzDrive() {
     });
     return dir;
   }();
+  ConfigureDrives("D=" + root, root);
   return root;
 }
 

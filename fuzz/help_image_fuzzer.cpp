@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "ui/process_state.h"
 #include "platform/cell.h"
 #include "shell/help_aids.h"
 #include "ui/hot_key_trap.h"
@@ -17,6 +18,7 @@
 #include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vx::ResetProcessState();  // each input starts from a fresh process
   using namespace vx;
   using fuzz::Check;
   constexpr std::size_t kHeader = 7;
@@ -53,9 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The picture opens on the whole screen and ends showing its first
   // 2000 cells.
   fuzz::TestPlatform platform;
-  ResetScreen();
-  ResetKeyboard();
-  ResetHotKeys();
   ExplodeImage(1, 1, kScreenRows, kScreenColumns, image, 0);
   for (std::size_t i = 0; i < Screen().cells.size(); ++i)
     Check(Screen().cells[i] == image[i], "the screen shows the image");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "ui/process_state.h"
 #include "platform/cell.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
@@ -49,6 +50,7 @@ void FillScreen(std::uint8_t seed) {
 }  // namespace vx::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vx::ResetProcessState();  // each input starts from a fresh process
   using namespace vx;
   fuzz::Input in(data, size);
   const int width = in.Between(1, 90);
@@ -63,10 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(SplitMessageLines(text, width) == lines, "the same text splits the same way");
   if (text.empty()) return 0;  // an empty text closes a box rather than opening one
 
-  ResetScreen();
-  ResetMessageBox();
   ColourScheme scheme;
-  if (mono) scheme = ColourScheme{1, 112, 112, 15};
+  if (mono) scheme = ColourScheme{1, 112, 112, 15, false};
   fuzz::FillScreen(seed);
   SetCursor(row, column);
   const auto before = Screen().cells;

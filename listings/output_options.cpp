@@ -1,24 +1,15 @@
 #include "listings/output_options.h"
 
-#include "shell/program_state.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
+#include "ui/warning.h"
 
 namespace vx {
 
 namespace {
-
-OutputOptionTexts gOptions;
-
-// One flag per key action. A press flips the flag and writes the option
-// from it; the option itself is never read to decide, so resets of the
-// options elsewhere leave the next press's value where the flag says.
-bool NameOrderFlag = false;
-bool SortFlag = false;
-bool DirectionFlag = false;
 
 // The row-1 indicator cells.
 constexpr int kIndicatorRow = 1;
@@ -50,66 +41,60 @@ void WriteIndicator(int column, std::string_view text) {
 
 }  // namespace
 
-OutputOptionTexts& OutputOptions() { return gOptions; }
-
-void NormaliseOptions() {
+void NormaliseOptions(OutputOptions& options) {
   for (std::string* option :
-       {&gOptions.NameOrderOption, &gOptions.SortOption, &gOptions.DirectionOption})
+       {&options.NameOrderOption, &options.SortOption, &options.DirectionOption})
     if (option->empty()) *option = "OFF";
 }
 
-void ToggleNameOrder() {
+void ToggleNameOrder(OutputOptions& options) {
   CursorKeeper keep;
-  NameOrderFlag = !NameOrderFlag;
-  if (NameOrderFlag) {
-    gOptions.NameOrderOption = "OFF";
+  options.NameOrderFlag = !options.NameOrderFlag;
+  if (options.NameOrderFlag) {
+    options.NameOrderOption = "OFF";
     WriteIndicator(kNameOrderColumn, std::string(1, kArrowRight));
   } else {
-    gOptions.NameOrderOption = "ON";
+    options.NameOrderOption = "ON";
     WriteIndicator(kNameOrderColumn, std::string(1, kArrowLeft));
   }
 }
 
-void ToggleSort() {
+void ToggleSort(OutputOptions& options) {
   CursorKeeper keep;
   // Descending order only means something while sorting is on.
-  if (gOptions.DirectionOption == "ON") gOptions.DirectionOption = "OFF";
-  SortFlag = !SortFlag;
-  if (SortFlag) {
-    gOptions.SortOption = "OFF";
+  if (options.DirectionOption == "ON") options.DirectionOption = "OFF";
+  options.SortFlag = !options.SortFlag;
+  if (options.SortFlag) {
+    options.SortOption = "OFF";
     WriteIndicator(kSortColumn, std::string("N") + kArrowDown);
   } else {
     // The direction glyph is left as it is.
-    gOptions.SortOption = "ON";
+    options.SortOption = "ON";
     WriteIndicator(kSortColumn, "S");
   }
 }
 
-void ToggleDirection(const ColourScheme& scheme) {
+void ToggleDirection(OutputOptions& options, const ColourScheme& scheme) {
   CursorKeeper keep;
-  if (gOptions.SortOption != "ON") {
+  if (options.SortOption != "ON") {
     // Refused: a warning for about five and a half seconds, then the
     // screen beneath comes back. Neither the flag nor the option changes.
     SetCursor(10, 10);
-    PlaySignal(6);
-    MessageBox(kDirectionRefused, 26, scheme);
-    if (Program().ColourMode) PaintRegion(10, 25, 16, 54, 79);
-    WaitTicks(100);
-    MessageBox("", 0, scheme);
+    Warn(kDirectionRefused, 26, scheme, 100);
     return;
   }
-  DirectionFlag = !DirectionFlag;
-  if (DirectionFlag) {
-    gOptions.DirectionOption = "OFF";
+  options.DirectionFlag = !options.DirectionFlag;
+  if (options.DirectionFlag) {
+    options.DirectionOption = "OFF";
     WriteIndicator(kDirectionColumn, std::string(1, kArrowDown));
   } else {
-    gOptions.DirectionOption = "ON";
+    options.DirectionOption = "ON";
     WriteIndicator(kDirectionColumn, std::string(1, kArrowUp));
   }
 }
 
-void StatusLine(std::string_view spec) {
-  const bool colour = Program().ColourMode;
+void StatusLine(std::string_view spec, const OutputOptions& options, const ColourScheme& scheme) {
+  const bool colour = scheme.ColourMode;
   const int line = colour ? 127 : 112;
   const int label = colour ? 113 : 112;
   const int value = colour ? 32 : 112;
@@ -123,45 +108,41 @@ void StatusLine(std::string_view spec) {
   put(2, "USERFILE:", label);
   put(11, " " + std::string(spec) + " ", value);
   put(61, "F3:", label);
-  put(64, std::string{' ', gOptions.NameOrderOption == "ON" ? kArrowLeft : kArrowRight, ' '},
+  put(64, std::string{' ', options.NameOrderOption == "ON" ? kArrowLeft : kArrowRight, ' '},
       value);
   put(67, "F4:", label);
-  put(70, gOptions.SortOption == "ON" ? " S " : " N ", value);
+  put(70, options.SortOption == "ON" ? " S " : " N ", value);
   put(73, "F5:", label);
-  put(76, std::string{' ', gOptions.DirectionOption == "ON" ? kArrowUp : kArrowDown, ' '}, value);
+  put(76, std::string{' ', options.DirectionOption == "ON" ? kArrowUp : kArrowDown, ' '}, value);
 }
 
-void ConfirmOutput(std::string& result, std::string_view mode, const ColourScheme& scheme) {
-  NormaliseOptions();
+void ConfirmOutput(OutputOptions& options, std::string_view spec, std::string& result,
+                   std::string_view mode, const ColourScheme& scheme) {
+  NormaliseOptions(options);
   if (mode == "Yaa") return;
-  StatusLine(Program().UserFileSpec);
+  StatusLine(spec, options, scheme);
 
   // The trailing blanks start each text on a box line of its own.
-  std::string text = gOptions.NameOrderOption == "OFF" ? "Output will be FIRST LAST Name order. "
+  std::string text = options.NameOrderOption == "OFF" ? "Output will be FIRST LAST Name order. "
                                                        : "Output will be LAST FIRST Name order. ";
-  if (gOptions.SortOption == "OFF") {
+  if (options.SortOption == "OFF") {
     text += "Output will NOT be in SORTED order.   ";
     text += "Output will be in NATURAL order.         ";
   } else {
     text += "Output will be in SORTED order.       ";
   }
-  if (gOptions.SortOption == "ON")
-    text += gOptions.DirectionOption == "OFF" ? "Output will be in 'A' to 'Z' order.      "
+  if (options.SortOption == "ON")
+    text += options.DirectionOption == "OFF" ? "Output will be in 'A' to 'Z' order.      "
                                               : "Output will be in 'Z' to 'A' order.      ";
   text += "IF this is *NOT* what you want...         ";
   text += "Press ESC - Any other Key will continue!";
 
   SetCursor(10, 10);
   MessageBox(text, 40, scheme);
-  if (Program().ColourMode) PaintRegion(10, 18, 16, 61, 47);
+  if (scheme.ColourMode) PaintRegion(10, 18, 16, 61, 47);
   if (WaitKey() == CharKey(27)) result = "YES";
-  MessageBox("", 0, scheme);
+  CloseMessageBox(scheme);
   SetCursor(1, 1);
-}
-
-void ResetOutputOptions() {
-  gOptions = {};
-  NameOrderFlag = SortFlag = DirectionFlag = false;
 }
 
 }  // namespace vx

@@ -8,15 +8,15 @@
 #include "listings/output_options.h"
 #include "listings/report_writer.h"
 #include "listings/user_ordering.h"
-#include "shell/program_state.h"
-#include "shell/title.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
-#include "ui/printer.h"
+#include "ui/printer_port.h"
+#include "ui/program_exits.h"
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
+#include "ui/warning.h"
 #include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
@@ -72,49 +72,42 @@ std::string ConfiguredSpec(const ColourScheme& scheme) {
 void ReportPrinterFailure(const ColourScheme& scheme) {
   const int error = PrinterErrorNumber();
   FileErrorNumber = error;
-  const std::string text = ErrorText(error);
-  const int lines = static_cast<int>(SplitMessageLines(text, kFailureWidth).size());
   SetCursor(10, 10);
-  PlaySignal(6);
-  MessageBox(text, kFailureWidth, scheme);
-  if (Program().ColourMode)
-    PaintRegion(10, MessageBoxLeft(kFailureWidth), 10 + lines + 1, MessageBoxRight(kFailureWidth),
-                79);
-  WaitKey();
-  MessageBox("", 0, scheme);
+  WarnUntilKey(ErrorText(error), kFailureWidth, scheme);
   SetCursor(1, 1);
 }
 
 }  // namespace
 
-void PrintAllUsers(UserRecord& record, const ColourScheme& scheme) {
+void PrintAllUsers(const std::string& userFileSpec, OutputOptions& options, UserRecord& record,
+                   const ColourScheme& scheme) {
   bool boxUp = false;
   while (!PrinterReady(1)) {
     if (!boxUp) {
       SetCursor(10, 10);
-      MessageBox(PrinterNotReadyText, kNotReadyWidth, scheme);
-      if (Program().ColourMode) PaintRegion(10, 25, 15, 54, 79);
+      ShowWarningBox(PrinterNotReadyText, kNotReadyWidth, scheme);
       boxUp = true;
     }
-    PlaySignal(6);
+    SoundWarning();
     if (WaitKey() == CharKey(27)) {
       ClearScreen();
       DrawBackdrop();
       return;
     }
   }
-  if (boxUp) MessageBox("", 0, scheme);
-  PrintUserList(kConfigFileName, record, scheme);
+  if (boxUp) CloseMessageBox(scheme);
+  PrintUserList(kConfigFileName, userFileSpec, options, record, scheme);
 }
 
-void PrintUserList(const std::string& configName, UserRecord& record, const ColourScheme& scheme) {
-  NormaliseOptions();
-  if (OutputOptions().SortOption == "ON") {
-    PrintSortedUserList(configName, scheme);
+void PrintUserList(const std::string& configName, const std::string& userFileSpec,
+                   OutputOptions& options, UserRecord& record, const ColourScheme& scheme) {
+  NormaliseOptions(options);
+  if (options.SortOption == "ON") {
+    PrintSortedUserList(configName, userFileSpec, options, scheme);
     return;
   }
   std::string result;
-  ConfirmOutput(result, "", scheme);
+  ConfirmOutput(options, userFileSpec, result, "", scheme);
   if (result == "YES") return;
 
   // VX.CFG is the program's only configuration file, and ReadConfigSpec
@@ -133,7 +126,7 @@ void PrintUserList(const std::string& configName, UserRecord& record, const Colo
       // NameOrderOption is read for every record: F3 pressed meanwhile
       // applies from the next record on.
       ReadUserRecord(handle, r, record, scheme);
-      ApplyNameOrder(record);
+      ApplyNameOrder(record, options);
       if (IsListable(record)) report.UserLine(record);
       report.PageStep(r == count);
     }
@@ -145,9 +138,10 @@ void PrintUserList(const std::string& configName, UserRecord& record, const Colo
   }
 }
 
-void PrintSortedUserList(const std::string&, const ColourScheme& scheme) {
+void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
+                         OutputOptions& options, const ColourScheme& scheme) {
   std::string result;
-  ConfirmOutput(result, "", scheme);
+  ConfirmOutput(options, userFileSpec, result, "", scheme);
   if (result == "YES") {
     SwitchOptionKeys(true);
     return;
@@ -157,8 +151,8 @@ void PrintSortedUserList(const std::string&, const ColourScheme& scheme) {
   const std::string spec = ConfiguredSpec(scheme);
   const int handle = OpenUserFile(spec, scheme);
   const std::int64_t count = UserFileRecordCount(handle, scheme);
-  const SortedUsers sorted = LoadSortedUsers(handle, count, scheme);
-  StatusLine(spec);
+  const SortedUsers sorted = LoadSortedUsers(handle, count, options, scheme);
+  StatusLine(spec, options, scheme);
 
   ReportJob job;
   ReportWriter report(ReportOrder::Sorted, PrinterWrite);

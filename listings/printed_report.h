@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "listings/output_options.h"
 #include "ui/colour_scheme.h"
 #include "userfile/user_record.h"
 
@@ -17,15 +18,19 @@ extern const std::string PrinterNotReadyText;
 
 // The menu entry: waits for the printer to be ready (Esc gives up, back at
 // the backdrop), then PrintUserList with VX.CFG.
-void PrintAllUsers(UserRecord& record, const ColourScheme& scheme);
+void PrintAllUsers(const std::string& userFileSpec, OutputOptions& options, UserRecord& record,
+                   const ColourScheme& scheme);
 
-// Confirms the output options and prints in natural order, reading each
-// record into `record`; in name order it runs PrintSortedUserList. The
-// user file is named by the configuration file (always VX.CFG).
-void PrintUserList(const std::string& configName, UserRecord& record, const ColourScheme& scheme);
+// Confirms the output options (the status line showing `userFileSpec`)
+// and prints in natural order, reading each record into `record`; in name
+// order it runs PrintSortedUserList. The user file printed is the one the
+// configuration file (always VX.CFG) names.
+void PrintUserList(const std::string& configName, const std::string& userFileSpec,
+                   OutputOptions& options, UserRecord& record, const ColourScheme& scheme);
 
 // Confirms the options and prints in name order; F3, F4 and F5 are
 // switched on again when it ends.
-void PrintSortedUserList(const std::string& configName, const ColourScheme& scheme);
+void PrintSortedUserList(const std::string& configName, const std::string& userFileSpec,
+                         OutputOptions& options, const ColourScheme& scheme);
 
 }  // namespace vx

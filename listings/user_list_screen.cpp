@@ -7,10 +7,9 @@
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
 #include "platform/key.h"
-#include "shell/program_state.h"
-#include "shell/title.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
+#include "ui/program_exits.h"
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
@@ -55,18 +54,17 @@ void SwitchListKeys(const ListVariant& variant, bool on) {
 
 // " Page " and the number between blanks, always with the whole screen as
 // the text window. From page 10 on the last blank falls outside the paint.
-void WriteFooter(int page) {
+void WriteFooter(int page, const ColourScheme& scheme) {
   SetTextWindow();
   SetCursor(kFooterRow, kFooterLeft);
   PrintText(" Page  " + std::to_string(page) + " ", false);
-  if (Program().ColourMode) PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, 31);
+  if (scheme.ColourMode) PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, 31);
 }
 
 void ClearListArea() { ClearRegion(kListTop, kListLeft, kListBottom, kListRight, 0); }
 
 // The row-1 heading: the three option indicators, then the four titles.
-void WriteHeading() {
-  const OutputOptionTexts& options = OutputOptions();
+void WriteHeading(const OutputOptions& options, const ColourScheme& scheme) {
   auto put = [](int column, std::string_view text) {
     SetCursor(1, column);
     PrintText(text, false);
@@ -78,21 +76,22 @@ void WriteHeading() {
   put(34, " City/State ");
   put(58, " Level ");
   put(67, " Last Call ");
-  const int attr = Program().ColourMode ? 79 : 15;
+  const int attr = scheme.ColourMode ? 79 : 15;
   PaintRegion(1, 5, 1, 15, attr);
   PaintRegion(1, 34, 1, 45, attr);
   PaintRegion(1, 58, 1, 64, attr);
   PaintRegion(1, 67, 1, 77, attr);
 }
 
-void SetUpListScreen(const std::string& fileSpec) {
+void SetUpListScreen(const std::string& fileSpec, const OutputOptions& options,
+                     const ColourScheme& scheme) {
   SetColours(15, 0);
   DrawBackdrop();
-  DrawFrame(2, 2, 23, 79, 3, Program().ColourMode ? 10 : 112);
+  DrawFrame(2, 2, 23, 79, 3, scheme.ColourMode ? 10 : 112);
   ClearListArea();
-  StatusLine(fileSpec);
-  WriteHeading();
-  WriteFooter(1);
+  StatusLine(fileSpec, options, scheme);
+  WriteHeading(options, scheme);
+  WriteFooter(1, scheme);
   SetTextWindow(kListTop, kListBottom);
 }
 
@@ -116,9 +115,10 @@ void WriteListLine(ListPosition& at, const UserRecord& record, const ListVariant
 // After each record: a full page waits for a key and starts the next
 // page; the end of the records shows the footer, signals and waits. True
 // when the operator pressed Esc.
-bool PageStep(ListPosition& at, bool last, const ListVariant& variant) {
+bool PageStep(ListPosition& at, bool last, const ListVariant& variant,
+              const ColourScheme& scheme) {
   if (at.row == kPageFull) {
-    WriteFooter(at.page);
+    WriteFooter(at.page, scheme);
     if (WaitKey() == CharKey(27)) return true;
     // From the first page turn on the options stay as the listing shows them.
     SwitchListKeys(variant, false);
@@ -129,7 +129,7 @@ bool PageStep(ListPosition& at, bool last, const ListVariant& variant) {
     return false;
   }
   if (last) {
-    WriteFooter(at.page);
+    WriteFooter(at.page, scheme);
     PlaySignal(2);
     return WaitKey() == CharKey(27);
   }
@@ -158,23 +158,22 @@ std::string ListLineText(const UserRecord& record, ListOrder order) {
          RightAligned(SecurityLevel(record), levelWidth) + "      " + LastCall(record).substr(0, 8);
 }
 
-void DisplayUserList(const std::string& fileSpec, std::string& result, UserRecord& record,
-                     const ColourScheme& scheme) {
-  OutputOptionTexts& options = OutputOptions();
+void DisplayUserList(const std::string& fileSpec, OutputOptions& options, std::string& result,
+                     UserRecord& record, const ColourScheme& scheme) {
   if (options.SortOption == "OFF") options.DirectionOption = "OFF";
   result.clear();
-  ConfirmOutput(result, "", scheme);
+  ConfirmOutput(options, fileSpec, result, "", scheme);
   if (result == "YES") {
     result.clear();
     return;
   }
   if (options.SortOption == "ON") {
-    DisplaySortedUserList(fileSpec, scheme);
+    DisplaySortedUserList(fileSpec, options, scheme);
     return;
   }
 
   ListPosition at;
-  SetUpListScreen(fileSpec);
+  SetUpListScreen(fileSpec, options, scheme);
   const int handle = OpenUserFile(fileSpec, scheme);
   const std::int64_t count = UserFileRecordCount(handle, scheme);
   for (std::int64_t n = 1; n <= count; ++n) {
@@ -182,9 +181,9 @@ void DisplayUserList(const std::string& fileSpec, std::string& result, UserRecor
     ReadUserRecord(handle, n, record, scheme);
     // The name order is looked up for every record, so F3 acts from the
     // next record on.
-    ApplyNameOrder(record);
+    ApplyNameOrder(record, options);
     if (IsListable(record)) WriteListLine(at, record, kNaturalList);
-    if (PageStep(at, n == count, kNaturalList)) {
+    if (PageStep(at, n == count, kNaturalList, scheme)) {
       EscEnd(handle, kNaturalList);
       return;
     }
@@ -192,19 +191,20 @@ void DisplayUserList(const std::string& fileSpec, std::string& result, UserRecor
   NormalEnd(handle, kNaturalList);
 }
 
-void DisplaySortedUserList(const std::string& fileSpec, const ColourScheme& scheme) {
+void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& options,
+                           const ColourScheme& scheme) {
   const int handle = OpenUserFile(fileSpec, scheme);
   const std::int64_t count = UserFileRecordCount(handle, scheme);
-  const SortedUsers users = LoadSortedUsers(handle, count, scheme);
+  const SortedUsers users = LoadSortedUsers(handle, count, options, scheme);
 
   ListPosition at;
-  SetUpListScreen(fileSpec);
+  SetUpListScreen(fileSpec, options, scheme);
   for (std::int64_t p = 0; p < count; ++p) {
     if (p > 0) StepBoundary();
     const UserRecord& record =
         users.table[static_cast<std::size_t>(users.index[static_cast<std::size_t>(p)])];
     if (IsListable(record)) WriteListLine(at, record, kSortedList);
-    if (PageStep(at, p == count - 1, kSortedList)) {
+    if (PageStep(at, p == count - 1, kSortedList, scheme)) {
       EscEnd(handle, kSortedList);
       return;
     }

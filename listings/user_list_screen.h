@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "listings/output_options.h"
 #include "ui/colour_scheme.h"
 #include "userfile/user_record.h"
 
@@ -25,11 +26,12 @@ std::string ListLineText(const UserRecord& record, ListOrder order);
 // for the confirmation; Esc there lists nothing) and lists in natural
 // order, reading into `record` with names converted as read, or hands over
 // to DisplaySortedUserList when sorting is on.
-void DisplayUserList(const std::string& fileSpec, std::string& result, UserRecord& record,
-                     const ColourScheme& scheme);
+void DisplayUserList(const std::string& fileSpec, OutputOptions& options, std::string& result,
+                     UserRecord& record, const ColourScheme& scheme);
 
 // The listing in name order, from a table of every record of the file
 // loaded and sorted before the screen is drawn.
-void DisplaySortedUserList(const std::string& fileSpec, const ColourScheme& scheme);
+void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& options,
+                           const ColourScheme& scheme);
 
 }  // namespace vx

@@ -31,8 +31,8 @@ void ConvertToLastFirst(UserRecord& record) {
   SetUserName(record, LastFirstName(UserName(record)));
 }
 
-void ApplyNameOrder(UserRecord& record) {
-  if (OutputOptions().NameOrderOption == "ON") ConvertToLastFirst(record);
+void ApplyNameOrder(UserRecord& record, const OutputOptions& options) {
+  if (options.NameOrderOption == "ON") ConvertToLastFirst(record);
 }
 
 void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_t count) {
@@ -77,7 +77,8 @@ SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction) {
   return users;
 }
 
-SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme) {
+SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOptions& options,
+                            const ColourScheme& scheme) {
   if (recordCount <= 0) return {};
   // The table is the whole file in memory: a file too large for it is
   // refused with the program's own warning, not ended by a failed
@@ -112,9 +113,9 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourSc
     // The conversion is made once, before sorting: the sort key is the
     // name as it will be shown. The option is read for every record, so an
     // F3 pressed during the load applies from the next record on.
-    ApplyNameOrder(slot);
+    ApplyNameOrder(slot, options);
   }
-  const int direction = OutputOptions().DirectionOption == "OFF" ? 0 : 1;
+  const int direction = options.DirectionOption == "OFF" ? 0 : 1;
   return SortUsersByName(std::move(table), direction);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listings/output_options.h"
 #include "ui/colour_scheme.h"
 #include "userfile/user_record.h"
 
@@ -25,7 +26,7 @@ void ConvertToLastFirst(UserRecord& record);
 
 // When NameOrderOption is "ON", replaces the record's name by its LAST
 // FIRST form (ConvertToLastFirst).
-void ApplyNameOrder(UserRecord& record);
+void ApplyNameOrder(UserRecord& record, const OutputOptions& options);
 
 // Entry k becomes start + k for k = 0 .. count - 1.
 void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_t count);
@@ -60,6 +61,7 @@ inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 22;
 // the file and stops the program (FileErrorStop); so does a file of more
 // than kMostSortedRecords records, or one whose table cannot be had, with
 // "Out of memory" (14), before anything is read.
-SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const ColourScheme& scheme);
+SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOptions& options,
+                            const ColourScheme& scheme);
 
 }  // namespace vx

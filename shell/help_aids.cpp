@@ -6,7 +6,6 @@
 #include <string>
 
 #include "listings/output_options.h"
-#include "shell/program_state.h"
 #include "ui/file_viewer.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
@@ -79,19 +78,19 @@ void ExplodeImage(int top, int left, int bottom, int right, const std::vector<Ce
   ShowImageRegion(top, left, bottom, right, image, offset);
 }
 
-void ShowHelpScreen() {
-  NormaliseOptions();
+void ShowHelpScreen(OutputOptions& options, const std::string& userFileSpec,
+                    const ColourScheme& scheme) {
+  NormaliseOptions(options);
   SwitchOptionKeys(false);
   const CursorState cursor = Screen().cursor;
   const RegionBuffer saved = SaveRegion(1, 1, kScreenRows, kScreenColumns);
   std::vector<Cell> image;
   LoadHelpImage(image);
-  if (FileErrorNumber != 0) FileErrorStop(Program().Scheme);
+  if (FileErrorNumber != 0) FileErrorStop(scheme);
 
   ExplodeImage(1, 1, kScreenRows, kScreenColumns, image, 0);
-  const OutputOptionTexts& options = OutputOptions();
   SetCursor(23, 11);
-  PrintAtCursor(" " + Program().UserFileSpec + " ", kFieldAttribute);
+  PrintAtCursor(" " + userFileSpec + " ", kFieldAttribute);
   SetCursor(23, 64);
   PrintAtCursor(Glyph(options.NameOrderOption == "ON", 27, 26), kFieldAttribute);
   SetCursor(23, 70);
@@ -110,7 +109,7 @@ void ShowHelpScreen() {
   SwitchOptionKeys(true);
 }
 
-void ShowHelpText() {
+void ShowHelpText(const ColourScheme& scheme) {
   const CursorState cursor = Screen().cursor;
   SwitchOptionKeys(false);
   const RegionBuffer saved = SaveRegion(1, 1, kScreenRows, kScreenColumns);
@@ -123,7 +122,7 @@ void ShowHelpText() {
   SetCursor(4, 4);
   std::string name = kHelpTextFileName;
   int width = 72, height = 15;
-  int colour = Program().ColourMode ? 111 : 112;
+  int colour = scheme.ColourMode ? 111 : 112;
   FileViewer(name, width, height, colour);
 
   RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);

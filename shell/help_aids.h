@@ -5,9 +5,12 @@
 // that F3-F5 end switched on.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "listings/output_options.h"
 #include "platform/cell.h"
+#include "ui/colour_scheme.h"
 
 namespace vx {
 
@@ -36,12 +39,14 @@ void LoadHelpImage(std::vector<Cell>& image);
 void ExplodeImage(int top, int left, int bottom, int right, const std::vector<Cell>& image,
                   int offset);
 
-// F1: the help picture until a key is pressed. A missing or unreadable
+// F1: the help picture, with the user file and the options on row 23,
+// until a key is pressed. A missing or unreadable
 // VX172B.001 ends the program through FileErrorStop.
-void ShowHelpScreen();
+void ShowHelpScreen(OutputOptions& options, const std::string& userFileSpec,
+                    const ColourScheme& scheme);
 
 // F10: VX_HELP.TXT in the viewer at row 4, column 4, 72 x 15, until Esc.
 // A missing help text gives the screen back at once.
-void ShowHelpText();
+void ShowHelpText(const ColourScheme& scheme);
 
 }  // namespace vx

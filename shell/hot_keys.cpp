@@ -7,15 +7,16 @@
 
 namespace vx {
 
-void ArmHotKeys() {
+void ArmHotKeys(ProgramState& program) {
   // F3, F4 and F5 toggle the name order, the sort and its direction; each
   // handler only runs its action and returns.
-  SetHotKeyHandler(HotKey::F3, [] { ToggleNameOrder(); });
-  SetHotKeyHandler(HotKey::F4, [] { ToggleSort(); });
-  SetHotKeyHandler(HotKey::F5, [] { ToggleDirection(Program().Scheme); });
+  ProgramState* p = &program;
+  SetHotKeyHandler(HotKey::F3, [p] { ToggleNameOrder(p->Options); });
+  SetHotKeyHandler(HotKey::F4, [p] { ToggleSort(p->Options); });
+  SetHotKeyHandler(HotKey::F5, [p] { ToggleDirection(p->Options, p->Scheme); });
   // F1 shows the help picture and F10 the help text.
-  SetHotKeyHandler(HotKey::F1, [] { ShowHelpScreen(); });
-  SetHotKeyHandler(HotKey::F10, [] { ShowHelpText(); });
+  SetHotKeyHandler(HotKey::F1, [p] { ShowHelpScreen(p->Options, p->UserFileSpec, p->Scheme); });
+  SetHotKeyHandler(HotKey::F10, [p] { ShowHelpText(p->Scheme); });
   for (HotKey key : {HotKey::F1, HotKey::F3, HotKey::F4, HotKey::F5, HotKey::F10})
     SwitchHotKey(key, true);
 }

@@ -4,7 +4,6 @@
 #include "listings/output_options.h"
 #include "listings/printed_report.h"
 #include "listings/user_list_screen.h"
-#include "shell/program_state.h"
 #include "shell/start_up.h"
 #include "shell/title.h"
 #include "tools/delimited_export.h"
@@ -24,44 +23,53 @@ std::vector<std::string> MainMenuItems() {
           "          QUIT            "};
 }
 
-void DispatchChoice(int choice) {
-  ProgramState& program = Program();
+void DispatchChoice(ProgramState& program, int choice) {
   switch (choice) {
     case 1: {
       std::string result;
-      FindUser(program.UserFileSpec, program.RecordBuffer, result, program.Scheme);
+      FindUser(program.UserFileSpec, program.Options, program.RecordBuffer, result,
+               program.Scheme);
       break;
     }
     case 2: {
       std::string result;
-      DisplayUserList(program.UserFileSpec, result, program.RecordBuffer, program.Scheme);
+      DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer,
+                      program.Scheme);
       break;
     }
     case 3:
-      PrintAllUsers(program.RecordBuffer, program.Scheme);
+      PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
       break;
     case 4:
-      // Once VX.CFG is deleted, the configuration check runs again and,
-      // finding no file, the setup dialog before the menu comes back.
-      if (EraseConfig(program.Scheme)) CheckConfiguration();
+      switch (EraseConfig(program.UserFileSpec, program.Options, program.Scheme)) {
+        case EraseOutcome::Erased:
+          // The configuration check runs again and, finding no file, the
+          // setup dialog before the menu comes back.
+          CheckConfiguration(program);
+          break;
+        case EraseOutcome::Quit:
+          Farewell(program.Scheme, program.TuneOff);
+        case EraseOutcome::Kept:
+          break;
+      }
       break;
     case 5:
-      ExportDelimited(program.UserFileSpec, program.RecordBuffer, program.Scheme);
+      ExportDelimited(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
       break;
     default:  // 0 (Esc) and 6 (QUIT)
-      Farewell(program.Scheme);
+      Farewell(program.Scheme, program.TuneOff);
   }
 }
 
-void MainLoop() {
+void MainLoop(ProgramState& program) {
   const std::vector<std::string> items = MainMenuItems();
   for (;;) {
-    NormaliseOptions();
+    NormaliseOptions(program.Options);
     SetCursor(25, 1);
     int choice = 0;
-    int colour = Program().ColourMode ? 79 : 15;
+    int colour = program.Scheme.ColourMode ? 79 : 15;
     BarMenu(items, choice, colour);
-    DispatchChoice(choice);
+    DispatchChoice(program, choice);
   }
 }
 

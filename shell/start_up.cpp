@@ -4,9 +4,9 @@
 #include "config/setup_dialog.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
-#include "shell/program_state.h"
 #include "shell/title.h"
-#include "ui/adapter.h"
+#include "ui/display_adapter.h"
+#include "ui/hot_key_trap.h"
 #include "ui/screen.h"
 #include "userfile/file_services.h"
 
@@ -46,6 +46,7 @@ ColourScheme MakeColourScheme(int monitorCode, bool colourMode) {
   scheme.FrameColour = colourMode ? 49 : 112;
   scheme.TextColour = colourMode ? 48 : 112;
   scheme.HighlightColour = colourMode ? 31 : 15;
+  scheme.ColourMode = colourMode;
   return scheme;
 }
 
@@ -63,15 +64,14 @@ std::string NormaliseTail(std::string_view tail) {
 
 }  // namespace
 
-void StartUp(std::string_view commandTail) {
-  ProgramState& program = Program();
+void StartUp(ProgramState& program, std::string_view commandTail) {
   MouseReset();
-  program.MonitorCode = static_cast<std::int16_t>(AdapterCode());
-  program.ColourMode = IsColourAdapter(program.MonitorCode);
+  const int monitorCode = AdapterCode();
+  bool colourMode = IsColourAdapter(monitorCode);
 
   const std::string tail = NormaliseTail(commandTail);
-  if (tail.find("/B") != std::string::npos) program.ColourMode = false;
-  program.Scheme = MakeColourScheme(program.MonitorCode, program.ColourMode);
+  if (tail.find("/B") != std::string::npos) colourMode = false;
+  program.Scheme = MakeColourScheme(monitorCode, colourMode);
 
   SetColours(7, 0);
   ClearScreen();
@@ -79,22 +79,34 @@ void StartUp(std::string_view commandTail) {
   const CommandWords words = SplitCommandLine(tail, 5);
   program.TuneOff = words.words[2] == "OFF";  // already upper case
 
-  ArmHotKeys();
-  TitleSequence(program.Scheme, program.ColourMode, program.TuneOff);
-  CheckConfiguration();
+  ArmHotKeys(program);
+  TitleSequence(program.Scheme, program.TuneOff);
+  CheckConfiguration(program);
 }
 
-void CheckConfiguration() {
+void CheckConfiguration(ProgramState& program) {
   if (FileExists(kConfigFileName)) {
-    LoadConfig();
+    program.UserFileSpec = LoadConfig();
     return;
   }
-  FirstRunSetup();
+  if (FirstRunSetup(program.Scheme, program.UserFileSpec) == SetupOutcome::Quit)
+    Farewell(program.Scheme, program.TuneOff);
 }
 
+namespace {
+
+// The hot-key handlers work on the program state of one run; they go with it.
+struct HotKeysOfRun {
+  ~HotKeysOfRun() { ResetHotKeys(); }
+};
+
+}  // namespace
+
 void RunProgram(std::string_view commandTail) {
-  StartUp(commandTail);
-  MainLoop();
+  ProgramState program;
+  HotKeysOfRun disarm;
+  StartUp(program, commandTail);
+  MainLoop(program);
 }
 
 }  // namespace vx

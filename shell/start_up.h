@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/program_state.h"
 #include "ui/colour_scheme.h"
 
 namespace vx {
@@ -29,13 +30,15 @@ ColourScheme MakeColourScheme(int monitorCode, bool colourMode);
 // adapter and the tail ("/B" anywhere, either case, forces monochrome; a
 // second word OFF silences the tune), the hot keys, the title, the
 // configuration check. Leaves the program ready for the main loop.
-void StartUp(std::string_view commandTail);
+void StartUp(ProgramState& program, std::string_view commandTail);
 
 // The configuration check: loads the configuration when there is one,
-// otherwise runs the first-run setup.
-void CheckConfiguration();
+// otherwise runs the first-run setup (and ends the program through
+// Farewell when the operator quits it).
+void CheckConfiguration(ProgramState& program);
 
-// Start-up, then the main loop; ends only by throwing ProgramEnd.
+// Start-up, then the main loop, on a program state of its own; ends only
+// by throwing ProgramEnd.
 [[noreturn]] void RunProgram(std::string_view commandTail);
 
 }  // namespace vx

@@ -2,26 +2,13 @@
 
 #include "data/title_logo.h"
 #include "platform/program_end.h"
-#include "shell/program_state.h"
 #include "shell/tune.h"
-#include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/program_exits.h"
 #include "ui/screen.h"
 #include "ui/timing.h"
 
 namespace vx {
-
-void DrawBackdrop() {
-  const int row = CursorRow(), col = CursorColumn();
-  ClearScreen();
-  const std::string line(kScreenColumns, static_cast<char>(176));
-  for (int r = 1; r <= kScreenRows; ++r) {
-    SetCursor(r, 1);
-    PrintAtCursor(line, 7);
-    WaitTicks(1);
-  }
-  SetCursor(row, col);
-}
 
 std::string TitleLogoText() {
   std::string text;
@@ -29,7 +16,7 @@ std::string TitleLogoText() {
   return text;
 }
 
-void TitleSequence(const ColourScheme& scheme, bool colourMode, bool tuneOff) {
+void TitleSequence(const ColourScheme& scheme, bool tuneOff) {
   DrawBackdrop();
   SetCursor(2, 40);
   MessageBox(TitleLogoText(), 50, scheme);
@@ -37,7 +24,7 @@ void TitleSequence(const ColourScheme& scheme, bool colourMode, bool tuneOff) {
   SetCursor(19, 2);
   MessageBox(TitleBanner, 72, scheme);
 
-  if (colourMode) {
+  if (scheme.ColourMode) {
     auto logo = [](int attr) { PaintRegion(2, 13, 17, 66, attr); };
     auto banner = [](int attr) { PaintRegion(19, 2, 22, 77, attr); };
     logo(8);
@@ -60,13 +47,13 @@ void TitleSequence(const ColourScheme& scheme, bool colourMode, bool tuneOff) {
   WaitTicks(20);
 }
 
-void Farewell(const ColourScheme& scheme) {
+void Farewell(const ColourScheme& scheme, bool tuneOff) {
   DrawBackdrop();
   SetCursor(2, 40);
   MessageBox(TitleLogoText(), 50, scheme);
   SetCursor(20, 2);
   MessageBox(FarewellText, 72, scheme);
-  if (Program().TuneOff) {
+  if (tuneOff) {
     WaitTicks(100);
   } else {
     PlayTune();
@@ -74,15 +61,6 @@ void Farewell(const ColourScheme& scheme) {
   }
   SetColours(7, 0);
   ClearScreen();
-  throw ProgramEnd{0};
-}
-
-void FatalExit(const ColourScheme& scheme) {
-  SetCursor(10, 1);
-  MessageBox(kFatalExitText, 30, scheme);
-  if (Program().ColourMode) PaintRegion(10, 23, 15, 56, 79);
-  WaitKey();
-  MessageBox("", 30, scheme);
   throw ProgramEnd{0};
 }
 

@@ -106,18 +106,17 @@ std::string DelimitedLine(const UserRecord& record) {
   return line;
 }
 
-void ExportDelimited(const std::string& userFileSpec, UserRecord& record,
+void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, UserRecord& record,
                      const ColourScheme& scheme) {
   // The export writes names as stored and lines in record order; the
   // confirmation then says so.
-  OutputOptionTexts& options = OutputOptions();
   for (std::string* option :
        {&options.NameOrderOption, &options.SortOption, &options.DirectionOption})
     if (*option != "OFF") *option = "OFF";
 
   SetCursor(10, 1);
   std::string result;
-  ConfirmOutput(result, "", scheme);
+  ConfirmOutput(options, userFileSpec, result, "", scheme);
   if (result == "YES") {
     result.clear();
     return;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "listings/output_options.h"
 #include "ui/colour_scheme.h"
 #include "userfile/user_record.h"
 
@@ -24,7 +25,7 @@ void AppendDelimitedLine(std::string& out, const UserRecord& record);
 // the user file, or to create or write VX_DEL.TXT, ends the program
 // through FileErrorStop with the error text; the lines before the failure
 // stay in the file.
-void ExportDelimited(const std::string& userFileSpec, UserRecord& record,
+void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, UserRecord& record,
                      const ColourScheme& scheme);
 
 }  // namespace vx

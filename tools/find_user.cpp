@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "listings/output_options.h"
-#include "shell/program_state.h"
 #include "tools/user_detail_form.h"
 #include "ui/field_editor.h"
 #include "ui/hot_key_trap.h"
@@ -12,6 +11,7 @@
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
+#include "ui/warning.h"
 #include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
@@ -31,10 +31,10 @@ constexpr int kWarningWidth = 30;
 constexpr std::string_view kNotFoundText =
     "\xFF\xFF"
     "No User by that name found! All records have been checked! ";
-constexpr int kWarningTop = 21, kWarningBottom = 24, kWarningLeft = 23, kWarningRight = 56;
+constexpr int kWarningTop = 21;
 constexpr int kWarningTicks = 75;
 
-constexpr int kWhiteOnRed = 79, kBrightWhiteOnBlue = 31;
+constexpr int kBrightWhiteOnBlue = 31;
 
 // Letters a to z in upper case; every other byte as it is.
 std::string UpperCase(std::string text) {
@@ -69,17 +69,17 @@ bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
   return TrimTrailingBlanks(UserName(record)) == searchName;
 }
 
-void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& result,
-              const ColourScheme& scheme) {
+void FindUser(const std::string& userFileSpec, const OutputOptions& options, UserRecord& record,
+              std::string& result, const ColourScheme& scheme) {
   // The option keys would change what the status line says while it is up.
   SwitchOptionKeys(false);
-  StatusLine(userFileSpec);
+  StatusLine(userFileSpec, options, scheme);
 
   // The form of the previous search goes, and the empty form comes up.
   MessageBox("", kFormWidth, scheme);
   SetCursor(kFormTop, 3);
   MessageBox(UserDetailFormText(), kFormWidth, scheme);
-  if (Program().ColourMode)
+  if (scheme.ColourMode)
     PaintRegion(kFormTop, kFormLeft, kFormBottom, kFormRight, kBrightWhiteOnBlue);
 
   const std::string typed = TypedName();
@@ -112,14 +112,12 @@ void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& 
 }
 
 void NoUserFound(const ColourScheme& scheme) {
-  const bool colour = Program().ColourMode;
-  PlaySignal(6);
-  if (colour) PaintRegion(kNameRow, kNameLeft, kNameRow, kNameRight, kWhiteOnRed);
+  SoundWarning();
+  PaintWarning({kNameRow, kNameLeft, kNameRow, kNameRight}, scheme);
   SetCursor(kWarningTop, 1);
-  MessageBox(kNotFoundText, kWarningWidth, scheme);
-  if (colour) PaintRegion(kWarningTop, kWarningLeft, kWarningBottom, kWarningRight, kWhiteOnRed);
+  ShowWarningBox(kNotFoundText, kWarningWidth, scheme);
   WaitTicks(kWarningTicks);
-  MessageBox("", kWarningWidth, scheme);
+  CloseMessageBox(scheme);
 }
 
 }  // namespace vx

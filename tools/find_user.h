@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "listings/output_options.h"
 #include "ui/colour_scheme.h"
 #include "userfile/user_record.h"
 
@@ -21,8 +22,8 @@ std::string SearchName(std::string_view typed);
 // listable or not.
 bool MatchesSearchName(const UserRecord& record, std::string_view searchName);
 
-void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& result,
-              const ColourScheme& scheme);
+void FindUser(const std::string& userFileSpec, const OutputOptions& options, UserRecord& record,
+              std::string& result, const ColourScheme& scheme);
 
 // The not-found warning: signal 6, the name box red, a box for 75 ticks.
 void NoUserFound(const ColourScheme& scheme);

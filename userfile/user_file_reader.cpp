@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "shell/title.h"
 #include "ui/message_box.h"
-#include "ui/sound.h"
+#include "ui/program_exits.h"
 #include "ui/timing.h"
+#include "ui/warning.h"
 #include "userfile/file_services.h"
 
 namespace vx {
@@ -39,7 +39,7 @@ void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const Colour
 
 void FileErrorStop(const ColourScheme& scheme) {
   const int error = FileErrorNumber;
-  PlaySignal(6);
+  SoundWarning();
   MessageBox(ErrorText(error), 20, scheme);
   WaitTicks(30);
   FatalExit(scheme);

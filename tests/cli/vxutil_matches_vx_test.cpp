@@ -80,7 +80,7 @@ class VxutilMatchesVx : public ProgramTest {
     ProgramTest::SetUp();
     InstallPlatform({&recorder, &clock, &speaker, &printer});
     drive.Write("VX.CFG", "D:\\USERS\r\n");
-    Program().UserFileSpec = "D:\\USERS";
+    program.UserFileSpec = "D:\\USERS";
   }
 
   void UseFile(const std::string& name) { drive.Write("USERS", Files().at(name)); }
@@ -92,8 +92,8 @@ class VxutilMatchesVx : public ProgramTest {
     for (int i = 0; i < n; ++i) recorder.Type(CharKey(13), due_ += 500);
   }
 
-  static void SetOptions(const Order& order) {
-    OutputOptionTexts& options = OutputOptions();
+  void SetOptions(const Order& order) {
+    OutputOptions& options = program.Options;
     options.NameOrderOption = order.lastFirst ? "ON" : "OFF";
     options.SortOption = order.sort ? "ON" : "OFF";
     options.DirectionOption = order.descending ? "ON" : "OFF";
@@ -154,7 +154,7 @@ class ExportMatches : public VxutilMatchesVx, public ::testing::WithParamInterfa
 TEST_P(ExportMatches, SameBytesAsVxDelTxt) {
   UseFile(GetParam());
   Enters(1);
-  ExportDelimited(Program().UserFileSpec, Program().RecordBuffer, Program().Scheme);
+  ExportDelimited(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
   const std::string vx = drive.Read("VX_DEL.TXT");
 
   const RunResult byPath = Vxutil("export");
@@ -188,7 +188,7 @@ TEST_P(ReportMatches, SameBytesAsThePrinterGets) {
   UseFile(c.file);
   SetOptions(c.order);
   Enters(1);
-  PrintAllUsers(Program().RecordBuffer, Program().Scheme);
+  PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
   ASSERT_EQ(printer.ReportsEnded(), 1);
 
   const RunResult run = Vxutil("report", OrderFlags(c.order));
@@ -220,7 +220,7 @@ TEST_P(ListMatches, SameLinesAsTheScreenShows) {
   SetOptions(c.order);
   Enters(30);
   std::string result;
-  DisplayUserList(Program().UserFileSpec, result, Program().RecordBuffer, Program().Scheme);
+  DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer, program.Scheme);
   const int length = c.order.sort ? 73 : 72;
   const std::vector<std::string> screen = ListedLines(length);
 

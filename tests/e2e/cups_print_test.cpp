@@ -41,7 +41,7 @@
 #include "tests/unit/expected_report.h"
 #include "tests/unit/fixture.h"
 #include "tests/unit/temp_drive.h"
-#include "ui/printer.h"
+#include "ui/printer_port.h"
 
 namespace vx::test {
 namespace {
@@ -359,7 +359,7 @@ class CupsPrintTest : public ProgramTest {
     for (const User& u : users) bytes += Record(u);
     drive.Write("USERS", bytes);
     terminal.Type(CharKey(13), clock.Ticks() + 1);  // the confirmation
-    PrintAllUsers(Program().RecordBuffer, Program().Scheme);
+    PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
     InstallPlatform({&terminal, &clock, &speaker});
   }
 
@@ -418,7 +418,7 @@ TEST_F(CupsPrintTest, NotReadyQueueKeepsTheWarningUpAndEscPrintsNothing) {
   std::unique_ptr<Printer> printer = ChoosePrinter("cups:VXQ");
   InstallPlatform({&terminal, &clock, &speaker, printer.get()});
   terminal.Type(CharKey(27), 1000);
-  PrintAllUsers(Program().RecordBuffer, Program().Scheme);
+  PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
   EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
   EXPECT_TRUE(terminal.ScriptEmpty());
 }

@@ -14,17 +14,17 @@ class ConfigFileTest : public ProgramTest {
 };
 
 TEST_F(ConfigFileTest, SavedTextComesBackWithoutItsLineEnd) {
-  SaveConfig("d", "\\BBS", "\\USERS");
+  program.UserFileSpec = SaveConfig("d", "\\BBS", "\\USERS");
   EXPECT_EQ(drive.Read("VX.CFG"), "D:\\BBS\\USERS\r\n");  // drive stored upper case
-  EXPECT_EQ(Program().UserFileSpec, "D:\\BBS\\USERS");
-  Program().UserFileSpec = "something else";
-  LoadConfig();
-  EXPECT_EQ(Program().UserFileSpec, "D:\\BBS\\USERS");
+  EXPECT_EQ(program.UserFileSpec, "D:\\BBS\\USERS");
+  program.UserFileSpec = "something else";
+  program.UserFileSpec = LoadConfig();
+  EXPECT_EQ(program.UserFileSpec, "D:\\BBS\\USERS");
 }
 
 TEST_F(ConfigFileTest, SaveStripsBlanksAndNulsAtTheEndsAndReplacesTheFile) {
   drive.Write("VX.CFG", std::string(300, 'x'));
-  SaveConfig(" c", "\\", std::string("USERS \0", 7));
+  program.UserFileSpec = SaveConfig(" c", "\\", std::string("USERS \0", 7));
   EXPECT_EQ(drive.Read("VX.CFG"), "C:\\USERS\r\n");
 }
 
@@ -45,17 +45,17 @@ TEST_F(ConfigFileTest, LoadTakesEveryByteButTheLastTwo) {
   };
   for (const Case& c : cases) {
     drive.Write("VX.CFG", c.file);
-    Program().UserFileSpec = "stale";
-    LoadConfig();
-    EXPECT_EQ(Program().UserFileSpec, c.spec) << c.file.size() << " bytes";
+    program.UserFileSpec = "stale";
+    program.UserFileSpec = LoadConfig();
+    EXPECT_EQ(program.UserFileSpec, c.spec) << c.file.size() << " bytes";
   }
 }
 
 TEST_F(ConfigFileTest, LoadOfAnUnreadableFileLeavesTheSpecEmpty) {
   std::filesystem::create_directory(drive.Host("VX.CFG"));  // a directory opens as no file
-  Program().UserFileSpec = "stale";
-  LoadConfig();
-  EXPECT_EQ(Program().UserFileSpec, "");
+  program.UserFileSpec = "stale";
+  program.UserFileSpec = LoadConfig();
+  EXPECT_EQ(program.UserFileSpec, "");
   std::string spec = "x";
   EXPECT_FALSE(ReadConfigSpec(spec));
   EXPECT_NE(FileErrorNumber, 0);
@@ -64,8 +64,8 @@ TEST_F(ConfigFileTest, LoadOfAnUnreadableFileLeavesTheSpecEmpty) {
 TEST_F(ConfigFileTest, TenThousandBytesAreReadWhole) {
   const std::string big(10000, 'B');
   drive.Write("VX.CFG", big);
-  LoadConfig();
-  EXPECT_EQ(Program().UserFileSpec, big.substr(0, 9998));
+  program.UserFileSpec = LoadConfig();
+  EXPECT_EQ(program.UserFileSpec, big.substr(0, 9998));
 }
 
 }  // namespace

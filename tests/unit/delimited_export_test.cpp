@@ -220,13 +220,13 @@ class DelimitedExportTest : public ProgramTest {
   // Runs the export answering the confirmation with `answer`.
   void Export(const Key& answer = CharKey(13)) {
     terminal.Type(answer);
-    ExportDelimited("D:\\USERS", record, scheme);
+    ExportDelimited("D:\\USERS", program.Options, record, scheme);
   }
   // Runs an export that must fail: Enter at the confirmation and a key for
   // FatalExit; true when the program ended.
   bool FailingExport() {
     TypeInTurn({CharKey(13), CharKey('x')});
-    return EndsProgram([&] { ExportDelimited("D:\\USERS", record, scheme); });
+    return EndsProgram([&] { ExportDelimited("D:\\USERS", program.Options, record, scheme); });
   }
   // Both files were closed on the way out: the lowest handle is free again.
   static void ExpectNoFileOpen() {
@@ -328,32 +328,32 @@ TEST_F(DelimitedExportTest, LeavesTheOptionsOffAndTheirFlagsAsTheyWere) {
   drive.Write("USERS", FileOf({JohnDoe()}));
   // F3 twice: "ON" and its flag false; F4 once: "OFF" and its flag true;
   // the direction never set.
-  ToggleNameOrder();
-  ToggleNameOrder();
-  ToggleSort();
-  ASSERT_EQ(OutputOptions().NameOrderOption, "ON");
+  ToggleNameOrder(program.Options);
+  ToggleNameOrder(program.Options);
+  ToggleSort(program.Options);
+  ASSERT_EQ(program.Options.NameOrderOption, "ON");
   for (const Key& answer : {CharKey(13), CharKey(27)}) {
-    OutputOptions().SortOption = "ON";
-    OutputOptions().DirectionOption = "";
-    if (answer == CharKey(27)) OutputOptions().NameOrderOption = "ON";
+    program.Options.SortOption = "ON";
+    program.Options.DirectionOption = "";
+    if (answer == CharKey(27)) program.Options.NameOrderOption = "ON";
     Export(answer);
-    EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
-    EXPECT_EQ(OutputOptions().SortOption, "OFF");
-    EXPECT_EQ(OutputOptions().DirectionOption, "OFF");
+    EXPECT_EQ(program.Options.NameOrderOption, "OFF");
+    EXPECT_EQ(program.Options.SortOption, "OFF");
+    EXPECT_EQ(program.Options.DirectionOption, "OFF");
   }
   // The names were written as stored, not LAST FIRST.
   EXPECT_EQ(drive.Read("VX_DEL.TXT"), kJohnDoeLine);
   // Each flag goes on from where it was: F3's next press writes "OFF",
   // F4's writes "ON".
-  ToggleNameOrder();
-  ToggleSort();
-  EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
-  EXPECT_EQ(OutputOptions().SortOption, "ON");
+  ToggleNameOrder(program.Options);
+  ToggleSort(program.Options);
+  EXPECT_EQ(program.Options.NameOrderOption, "OFF");
+  EXPECT_EQ(program.Options.SortOption, "ON");
 }
 
 TEST_F(DelimitedExportTest, TheConfirmationAnnouncesNaturalOrder) {
   drive.Write("USERS", FileOf({JohnDoe()}));
-  OutputOptions() = {"ON", "ON", "ON"};
+  program.Options = {"ON", "ON", "ON"};
   std::string seen;
   // A hot key pressed with the answering key runs while the box is still up.
   SetHotKeyHandler(HotKey::F1, [&] { seen = Rows(10, 16); });
@@ -400,7 +400,7 @@ TEST_F(DelimitedExportTest, TheBoxIsUpWhileTheFileIsWritten) {
   terminal.Type(CharKey(13));
   // Due well after the confirmation has its key, well before the last record.
   terminal.Type(ExtendedKey(scan::F1), 1000000 + 200);
-  ExportDelimited("D:\\USERS", record, scheme);
+  ExportDelimited("D:\\USERS", program.Options, record, scheme);
 
   ASSERT_EQ(runs, 1);
   ASSERT_EQ(box.size(), 5u);

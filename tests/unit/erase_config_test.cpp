@@ -27,7 +27,7 @@ constexpr Tick kConfirm = 10;
 // and the signal (about 31 ticks); its approval flushes the keyboard.
 constexpr Tick kFirstScreen = 200, kApproval = 5000;
 
-const ColourScheme kColour{7, 49, 48, 31}, kMono{1, 112, 112, 15};
+const ColourScheme kColour{7, 49, 48, 31}, kMono{1, 112, 112, 15, false};
 
 bool ShowsConfirmation(const Frame& f) {
   return f.Text(11, 20, 40) == "You are about to ERASE the VX.CFG file! ";
@@ -44,7 +44,7 @@ class EraseConfigTest : public ProgramTest {
     InstallPlatform({&screen, &clock, &speaker});
     drive.Write("VX.CFG", "D:\\OLD\\USERS\r\n");
     drive.Write("USERS", "x");
-    Program().UserFileSpec = "D:\\OLD\\USERS";
+    program.UserFileSpec = "D:\\OLD\\USERS";
   }
 
   // The whole setup dialog to D:\USERS, from its first screen on.
@@ -74,7 +74,7 @@ TEST_F(EraseConfigTest, EscKeepsTheFileAndComesBackWithTheScreenAsItWas) {
   SetCursor(3, 44);
   const ScreenImage before = Screen();
   screen.Type(kEsc, kConfirm);
-  EXPECT_FALSE(EraseConfig(Program().Scheme));
+  EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme), EraseOutcome::Kept);
   EXPECT_EQ(drive.Read("VX.CFG"), "D:\\OLD\\USERS\r\n");
   EXPECT_TRUE(speaker.Signals().empty());
   EXPECT_EQ(clock.Ticks(), kConfirm);  // no note, no wait
@@ -98,7 +98,7 @@ TEST_F(EraseConfigTest, AnyOtherKeyDeletesTheFileAndSaysSoFor50Ticks) {
     SetUp();
     SetCursor(7, 9);
     screen.Type(key, kConfirm);
-    EXPECT_TRUE(EraseConfig(Program().Scheme));
+    EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme), EraseOutcome::Erased);
     EXPECT_FALSE(drive.Exists("VX.CFG"));
     EXPECT_EQ(CursorRow(), 7);
     EXPECT_EQ(CursorColumn(), 9);
@@ -115,10 +115,10 @@ TEST_F(EraseConfigTest, AnyOtherKeyDeletesTheFileAndSaysSoFor50Ticks) {
 TEST_F(EraseConfigTest, TheConfirmationIsRedOnlyInColourMode) {
   for (const bool colour : {true, false}) {
     SetUp();
-    Program().ColourMode = colour;
-    Program().Scheme = colour ? kColour : kMono;
+    program.Scheme.ColourMode = colour;
+    program.Scheme = colour ? kColour : kMono;
     screen.Type(kEnter, kConfirm);
-    EraseConfig(Program().Scheme);
+    EraseConfig(program.UserFileSpec, program.Options, program.Scheme);
     const int asked = screen.Find(ShowsConfirmation);
     ASSERT_GE(asked, 0);
     for (const auto& [row, col] : std::vector<std::pair<int, int>>{{10, 18}, {15, 61}, {12, 40}})
@@ -133,9 +133,9 @@ TEST_F(EraseConfigTest, TheConfirmationIsRedOnlyInColourMode) {
 TEST_F(EraseConfigTest, TheMenuChoiceLeadsIntoTheSetupDialog) {
   screen.Type(kEnter, kConfirm);
   SetUpAgain();
-  DispatchChoice(4);
+  DispatchChoice(program, 4);
   EXPECT_EQ(drive.Read("VX.CFG"), "D:\\USERS\r\n");
-  EXPECT_EQ(Program().UserFileSpec, "D:\\USERS");
+  EXPECT_EQ(program.UserFileSpec, "D:\\USERS");
   EXPECT_EQ(screen.Appearances(ShowsFirstScreen), 1);
   EXPECT_TRUE(screen.ScriptEmpty());
 }
@@ -143,7 +143,7 @@ TEST_F(EraseConfigTest, TheMenuChoiceLeadsIntoTheSetupDialog) {
 TEST_F(EraseConfigTest, EscAtTheFirstScreenAfterTheErasureEndsWithNoConfiguration) {
   screen.Type(kEnter, kConfirm);
   screen.Type(kEsc, kFirstScreen);
-  EXPECT_THROW(DispatchChoice(4), ProgramEnd);
+  EXPECT_THROW(DispatchChoice(program, 4), ProgramEnd);
   EXPECT_FALSE(drive.Exists("VX.CFG"));
   EXPECT_EQ(screen.Appearances(ShowsFirstScreen), 1);
 }
@@ -153,8 +153,8 @@ TEST_F(EraseConfigTest, AFileThatCannotBeDeletedIsReportedAndTheDialogStillRuns)
   std::filesystem::create_directory(drive.Host("VX.CFG"));  // no file can delete it
   screen.Type(kEnter, kConfirm);
   SetUpAgain();
-  EXPECT_FALSE(EraseConfig(Program().Scheme));  // the dialog has already run
-  EXPECT_EQ(Program().UserFileSpec, "D:\\USERS");
+  EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme), EraseOutcome::Kept);  // the dialog has already run
+  EXPECT_EQ(program.UserFileSpec, "D:\\USERS");
   EXPECT_EQ(screen.Appearances(ShowsFirstScreen), 1);
   EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));  // the warning, the dialog's start
 

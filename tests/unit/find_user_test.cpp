@@ -43,7 +43,7 @@ class FindUserTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    Program().UserFileSpec = "D:\\USERS";
+    program.UserFileSpec = "D:\\USERS";
   }
 
   void WriteUsers(const std::vector<std::string>& names) {
@@ -60,8 +60,7 @@ class FindUserTest : public ProgramTest {
     Run();
   }
   void Run() {
-    ProgramState& program = Program();
-    FindUser(program.UserFileSpec, program.RecordBuffer, result, program.Scheme);
+    FindUser(program.UserFileSpec, program.Options, program.RecordBuffer, result, program.Scheme);
   }
 
   // The record shown on the form, or 0 when the number box is empty.
@@ -137,7 +136,7 @@ TEST_F(FindUserTest, AFoundRecordStaysOnTheOpenForm) {
     EXPECT_EQ(ScreenText(k + 2, 7, 64), form.substr((k - 1) * 67, 64)) << k;
   }
   EXPECT_TRUE(MessageBoxOpen());
-  EXPECT_EQ(Program().RecordBuffer.bytes[0], 'S');  // the buffer keeps the record shown
+  EXPECT_EQ(program.RecordBuffer.bytes[0], 'S');  // the buffer keeps the record shown
   // The form repainted bright white on blue, the values bright white on black.
   for (int r : {2, 3, 12, 22})
     for (int c : {5, 7, 40, 74}) EXPECT_EQ(ScreenAttr(r, c), 31) << r << "/" << c;
@@ -148,8 +147,8 @@ TEST_F(FindUserTest, AFoundRecordStaysOnTheOpenForm) {
 }
 
 TEST_F(FindUserTest, InMonochromeTheFormKeepsTheBoxColours) {
-  Program().ColourMode = false;
-  Program().Scheme = ColourScheme{1, 112, 112, 15};
+  program.Scheme.ColourMode = false;
+  program.Scheme = ColourScheme{1, 112, 112, 15, false};
   WriteUsers({"SMITH"});
   Find("SMITH");
   EXPECT_EQ(Shown(), 1);
@@ -167,7 +166,7 @@ TEST_F(FindUserTest, ABlankNameEndsTheToolWithTheEmptyFormUp) {
     Find("smith");
     ASSERT_EQ(Shown(), 1);
     // No user file is opened for a blank name: a missing one stops nothing.
-    Program().UserFileSpec = "D:\\GONE";
+    program.UserFileSpec = "D:\\GONE";
     terminal.Type(end);
     Run();
     EXPECT_EQ(Shown(), 0);
@@ -181,7 +180,7 @@ TEST_F(FindUserTest, ABlankNameEndsTheToolWithTheEmptyFormUp) {
     EXPECT_EQ(result, "");
     // Each run closed the form before: one close now brings back the screen
     // as it was before the first.
-    MessageBox("", 66, Program().Scheme);
+    MessageBox("", 66, program.Scheme);
     for (int r = 1; r <= 24; ++r)
       for (int c = 1; c <= 80; ++c) EXPECT_EQ(Screen().at(r, c), before.at(r, c)) << r << "/" << c;
   }
@@ -196,8 +195,8 @@ TEST_F(FindUserTest, NoMatchShowsTheRedWarningFor75Ticks) {
   for (const Case& c : {Case{true, 79, 79}, Case{false, 112, 112}}) {
     SCOPED_TRACE(c.colour ? "colour" : "monochrome");
     SetUp();
-    Program().ColourMode = c.colour;
-    if (!c.colour) Program().Scheme = ColourScheme{1, 112, 112, 15};
+    program.Scheme.ColourMode = c.colour;
+    if (!c.colour) program.Scheme = ColourScheme{1, 112, 112, 15, false};
     WriteUsers({"SMITH"});
     std::vector<ScreenImage> seen;
     SetHotKeyHandler(HotKey::F1, [&] { seen.push_back(Screen()); });
@@ -273,7 +272,7 @@ TEST_F(FindUserTest, RecordNumbersFrom10000SpillPastTheBox) {
 }
 
 TEST_F(FindUserTest, AMissingUserFileEndsTheProgram) {
-  Program().UserFileSpec = "D:\\NOUSERS";
+  program.UserFileSpec = "D:\\NOUSERS";
   terminal.TypeText("SMITH\r");
   terminal.Type(kEnter);  // the key FatalExit waits for
   int code = -1;

@@ -1,5 +1,6 @@
 // A fresh program on the test platform for every test: scripted keys, a
-// virtual clock, a recording speaker, and all process-wide state reset.
+// virtual clock, a recording speaker, all process-wide state reset, and a
+// program state of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "listings/output_options.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"
@@ -16,6 +16,7 @@
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/process_state.h"
 #include "ui/screen.h"
 
 namespace vx::test {
@@ -23,17 +24,13 @@ namespace vx::test {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetScreen();
-    ResetKeyboard();
-    ResetHotKeys();
-    ResetMessageBox();
-    ResetProgramState();
-    ResetOutputOptions();
+    ResetProcessState();
+    program = ProgramState{};
     clock.Set(0);
     speaker.Clear();
     InstallPlatform({&terminal, &clock, &speaker});
   }
-  void TearDown() override { InstallPlatform({}); }
+  void TearDown() override { ResetProcessState(); }
 
   // Fills the screen with a pattern, so that restoring can be checked.
   static void FillScreen() {
@@ -57,6 +54,9 @@ class ProgramTest : public ::testing::Test {
     for (const Key& k : keys) terminal.Type(k, ++lastDue_ > clock.Ticks() ? lastDue_ : (lastDue_ = clock.Ticks() + 1));
   }
 
+  // The program's own state, as the main loop would hold it, lent to the
+  // tools under test.
+  ProgramState program;
   VirtualClock clock;
   TestTerminal terminal;
   RecordingSpeaker speaker{clock};

@@ -142,12 +142,12 @@ TEST_F(HelpAidsTest, RowTwentyThreeShowsTheUserFileAndTheOptions) {
   };
   for (const Case& c : cases) {
     SetUp();
-    Program().UserFileSpec = c.spec;
-    OutputOptions() = {c.nameOrder, c.sort, c.direction};
+    program.UserFileSpec = c.spec;
+    program.Options = {c.nameOrder, c.sort, c.direction};
     SnapOn(HotKey::F10);
     terminal.Type(X(scan::F10), 20);
     terminal.Type(CharKey('x'), 21);
-    ShowHelpScreen();
+    ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme);
     ASSERT_EQ(snaps.size(), 1u);
     const ScreenImage& shown = snaps[0];
     EXPECT_EQ(RowOf(shown, 23).substr(10, 68), c.row23) << c.spec;
@@ -159,7 +159,7 @@ TEST_F(HelpAidsTest, RowTwentyThreeShowsTheUserFileAndTheOptions) {
     }
     EXPECT_EQ(shown.at(22, 40), (Cell{'.', 0x17}));
     if (c.nameOrder.empty()) {
-      EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
+      EXPECT_EQ(program.Options.NameOrderOption, "OFF");
     }
   }
 }
@@ -178,7 +178,7 @@ TEST_F(HelpAidsTest, TheHelpScreenGivesBackScreenCursorAndSwitchesF3ToF5On) {
   terminal.Type(X(scan::F10), 20);
   terminal.Type(CharKey('b'), 21);  // ends the wait
   terminal.Type(CharKey('c'), 21);  // flushed with it
-  ShowHelpScreen();
+  ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme);
   EXPECT_EQ(clock.Ticks(), 21);
   EXPECT_EQ(during, std::vector<HotKeyState>(3, HotKeyState::Off));
   EXPECT_EQ(Screen().cells, before.cells);
@@ -191,7 +191,7 @@ TEST_F(HelpAidsTest, TheHelpScreenGivesBackScreenCursorAndSwitchesF3ToF5On) {
 TEST_F(HelpAidsTest, AMissingHelpPictureEndsTheProgramThroughTheFailureSequence) {
   terminal.Type(CharKey('x'));  // the key FatalExit waits for
   SetCursor(3, 1);
-  EXPECT_THROW(ShowHelpScreen(), ProgramEnd);
+  EXPECT_THROW(ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme), ProgramEnd);
   EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
   // The error box of width 20 opened at the cursor row, and stays.
   EXPECT_EQ(ScreenText(4, 30, 14), "File not found");
@@ -200,11 +200,11 @@ TEST_F(HelpAidsTest, AMissingHelpPictureEndsTheProgramThroughTheFailureSequence)
 
 TEST_F(HelpAidsTest, F1DuringTheHelpScreenOpensItAgainAfterTheClosingKey) {
   drive.Write("VX172B.001", ImageFile(4000, Uniform('.', 0x17)));
-  ArmHotKeys();
+  ArmHotKeys(program);
   int opened = 0;
   SetHotKeyHandler(HotKey::F1, [&] {
     ++opened;
-    ShowHelpScreen();
+    ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme);
   });
   FillScreen();
   const ScreenImage before = Screen();
@@ -220,13 +220,13 @@ TEST_F(HelpAidsTest, F1DuringTheHelpScreenOpensItAgainAfterTheClosingKey) {
 
 TEST_F(HelpAidsTest, F3ClosesTheHelpScreenWithoutChangingTheNameOrder) {
   drive.Write("VX172B.001", ImageFile(4000, Uniform('.', 0x17)));
-  ArmHotKeys();
-  ToggleNameOrder();  // "OFF"; another toggle would write "ON"
+  ArmHotKeys(program);
+  ToggleNameOrder(program.Options);  // "OFF"; another toggle would write "ON"
   terminal.Type(X(scan::F1), 1);
   terminal.Type(X(scan::F3), 20);
   terminal.Type(CharKey('c'), 30);
   EXPECT_EQ(PollKey(), CharKey('c'));
-  EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
+  EXPECT_EQ(program.Options.NameOrderOption, "OFF");
   EXPECT_EQ(HotKeyStateOf(HotKey::F3), HotKeyState::On);
 }
 
@@ -238,14 +238,14 @@ TEST_F(HelpAidsTest, TheHelpTextShowsItsHintAndTheViewerFrame) {
   };
   for (const Case& c : std::vector<Case>{{true, 111}, {false, 112}}) {
     SetUp();
-    Program().ColourMode = c.colourMode;
+    program.Scheme.ColourMode = c.colourMode;
     FillScreen();
     SetColours(14, 1);
     SetCursor(12, 30, true);
     const ScreenImage before = Screen();
     SnapOn(HotKey::F1);
     TypeInTurn({X(scan::F1), CharKey(27)});
-    ShowHelpText();
+    ShowHelpText(program.Scheme);
     ASSERT_EQ(snaps.size(), 1u);
     const ScreenImage& shown = snaps[0];
     const std::string hint = RowOf(shown, 25);
@@ -273,7 +273,7 @@ TEST_F(HelpAidsTest, AMissingHelpTextGivesTheScreenBackAtOnce) {
   SetCursor(12, 30, true);
   const ScreenImage before = Screen();
   SwitchOptionKeys(false);
-  ShowHelpText();  // no key is typed: a key wait would throw
+  ShowHelpText(program.Scheme);  // no key is typed: a key wait would throw
   EXPECT_EQ(Screen().cells, before.cells);
   EXPECT_EQ(Screen().cursor, before.cursor);
   EXPECT_EQ(HotKeyStateOf(HotKey::F4), HotKeyState::On);
@@ -281,7 +281,7 @@ TEST_F(HelpAidsTest, AMissingHelpTextGivesTheScreenBackAtOnce) {
 
 TEST_F(HelpAidsTest, F10DuringAFieldEditReturnsToTheIntactField) {
   drive.Write("VX_HELP.TXT", "Help\r\n");
-  ArmHotKeys();
+  ArmHotKeys(program);
   FillScreen();
   SetColours(15, 0);
   SetCursor(12, 21);

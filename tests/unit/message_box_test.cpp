@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "shell/title.h"
+#include "ui/program_exits.h"
 #include "ui/message_box.h"
 
 namespace vx::test {

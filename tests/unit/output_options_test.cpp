@@ -20,22 +20,34 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
+// The program state of the test now running, for the key presses that the
+// case tables point at.
+ProgramState* gProgram = nullptr;
+
 // The options as one comparable value.
 std::vector<std::string> Options() {
-  const OutputOptionTexts& o = OutputOptions();
+  const OutputOptions& o = gProgram->Options;
   return {o.NameOrderOption, o.SortOption, o.DirectionOption};
 }
 
+// The three texts only; the keys' flags stay as they are.
 void SetOptions(const std::string& name, const std::string& sort, const std::string& direction) {
-  OutputOptions() = {name, sort, direction};
+  gProgram->Options.NameOrderOption = name;
+  gProgram->Options.SortOption = sort;
+  gProgram->Options.DirectionOption = direction;
 }
 
-void PressF3() { ToggleNameOrder(); }
-void PressF4() { ToggleSort(); }
-void PressF5() { ToggleDirection(Program().Scheme); }
+void PressF3() { ToggleNameOrder(gProgram->Options); }
+void PressF4() { ToggleSort(gProgram->Options); }
+void PressF5() { ToggleDirection(gProgram->Options, gProgram->Scheme); }
 
 class OutputOptionsTest : public ProgramTest {
  protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    gProgram = &program;
+  }
+
   // Rows of a saved screen as text, joined like Rows().
   static std::string RowsOf(const ScreenImage& image, int first, int last) {
     std::string out;
@@ -57,28 +69,28 @@ class OutputOptionsTest : public ProgramTest {
 struct KeyCase {
   const char* name;
   void (*press)();
-  std::string OutputOptionTexts::*option;
+  std::string OutputOptions::*option;
   int column;
   std::string offText;  // row 1 from `column` after the first press
   std::string onText;   // after the second press, column + 1 marked 'x' before it
 };
 
 const std::vector<KeyCase> kKeyCases = {
-    {"F3", PressF3, &OutputOptionTexts::NameOrderOption, 4, kRight, kLeft + "x"},
-    {"F4", PressF4, &OutputOptionTexts::SortOption, 16, "N" + kDown, "Sx"},
-    {"F5", PressF5, &OutputOptionTexts::DirectionOption, 17, kDown, kUp + "x"},
+    {"F3", PressF3, &OutputOptions::NameOrderOption, 4, kRight, kLeft + "x"},
+    {"F4", PressF4, &OutputOptions::SortOption, 16, "N" + kDown, "Sx"},
+    {"F5", PressF5, &OutputOptions::DirectionOption, 17, kDown, kUp + "x"},
 };
 
 TEST_F(OutputOptionsTest, FirstPressWritesOffSecondOnEachWithItsGlyph) {
   for (const KeyCase& k : kKeyCases) {
     SetUp();
     FillScreen();
-    if (k.press == PressF5) OutputOptions().SortOption = "ON";
+    if (k.press == PressF5) program.Options.SortOption = "ON";
     const std::vector<Cell> before = Outside(k.column, 2);
     SetCursor(12, 34);
 
     k.press();
-    EXPECT_EQ(OutputOptions().*k.option, "OFF") << k.name;
+    EXPECT_EQ(program.Options.*k.option, "OFF") << k.name;
     EXPECT_EQ(ScreenText(1, k.column, static_cast<int>(k.offText.size())), k.offText) << k.name;
     for (int c = k.column; c < k.column + static_cast<int>(k.offText.size()); ++c)
       EXPECT_EQ(ScreenAttr(1, c), 15) << k.name << " col " << c;
@@ -88,7 +100,7 @@ TEST_F(OutputOptionsTest, FirstPressWritesOffSecondOnEachWithItsGlyph) {
 
     Screen().at(1, k.column + 1) = Cell{'x', 3};
     k.press();
-    EXPECT_EQ(OutputOptions().*k.option, "ON") << k.name;
+    EXPECT_EQ(program.Options.*k.option, "ON") << k.name;
     EXPECT_EQ(ScreenText(1, k.column, 2), k.onText) << k.name;
     EXPECT_EQ(CursorRow(), 12) << k.name;
     EXPECT_EQ(CursorColumn(), 34) << k.name;
@@ -100,16 +112,16 @@ TEST_F(OutputOptionsTest, FirstPressWritesOffSecondOnEachWithItsGlyph) {
 TEST_F(OutputOptionsTest, TheFlagsNotTheOptionsDecideTheNextValue) {
   for (const KeyCase& k : kKeyCases) {
     SetUp();
-    if (k.press == PressF5) OutputOptions().SortOption = "ON";
+    if (k.press == PressF5) program.Options.SortOption = "ON";
     k.press();
     k.press();
-    ASSERT_EQ(OutputOptions().*k.option, "ON") << k.name;
+    ASSERT_EQ(program.Options.*k.option, "ON") << k.name;
     // The export's reset sets the options, never the flags.
     SetOptions("OFF", k.press == PressF5 ? "ON" : "OFF", "OFF");
     k.press();
-    EXPECT_EQ(OutputOptions().*k.option, "OFF") << k.name;
+    EXPECT_EQ(program.Options.*k.option, "OFF") << k.name;
     k.press();
-    EXPECT_EQ(OutputOptions().*k.option, "ON") << k.name;
+    EXPECT_EQ(program.Options.*k.option, "ON") << k.name;
   }
 }
 
@@ -117,7 +129,7 @@ TEST_F(OutputOptionsTest, ResetBringsBackEmptyOptionsAndFreshFlags) {
   PressF3();
   PressF3();
   PressF4();
-  ResetOutputOptions();
+  program.Options = {};
   EXPECT_EQ(Options(), (std::vector<std::string>{"", "", ""}));
   PressF3();
   PressF4();
@@ -137,7 +149,7 @@ TEST_F(OutputOptionsTest, SortDropsAnOnDirectionAndRedrawsItOnlyWhenSwitchingOff
 
   // Sorting switched on while the direction is "ON" (as a listing screen
   // shows it): the direction falls back, its up arrow stays on screen.
-  OutputOptions().DirectionOption = "ON";
+  program.Options.DirectionOption = "ON";
   Screen().at(1, 17).ch = 24;
   PressF4();
   EXPECT_EQ(Options(), (std::vector<std::string>{"", "ON", "OFF"}));
@@ -156,7 +168,7 @@ TEST_F(OutputOptionsTest, DirectionIsRefusedWhileSortingIsNotOn) {
   for (const Case& c :
        std::vector<Case>{{"OFF", true, 79, 79}, {"", true, 79, 79}, {"OFF", false, 49, 48}}) {
     SetUp();
-    Program().ColourMode = c.colour;
+    program.Scheme.ColourMode = c.colour;
     SetOptions("ON", c.sort, "ON");
     FillScreen();
     SetCursor(7, 66);
@@ -191,9 +203,9 @@ TEST_F(OutputOptionsTest, DirectionIsRefusedWhileSortingIsNotOn) {
     EXPECT_EQ(TeletypeAttribute(), 7) << label;
     EXPECT_FALSE(MessageBoxOpen()) << label;
     // The flag did not move: the next accepted press still writes "OFF".
-    OutputOptions().SortOption = "ON";
+    program.Options.SortOption = "ON";
     PressF5();
-    EXPECT_EQ(OutputOptions().DirectionOption, "OFF") << label;
+    EXPECT_EQ(program.Options.DirectionOption, "OFF") << label;
   }
 }
 
@@ -230,9 +242,9 @@ TEST_F(OutputOptionsTest, StatusLineShowsTheFileAndTheOptions) {
     SetUp();
     FillScreen();
     const ScreenImage before = Screen();
-    Program().ColourMode = c.colour;
+    program.Scheme.ColourMode = c.colour;
     SetOptions(c.options[0], c.options[1], c.options[2]);
-    StatusLine(c.spec);
+    StatusLine(c.spec, program.Options, program.Scheme);
     EXPECT_EQ(ScreenText(25), c.row) << c.spec;
     EXPECT_EQ(Rows(1, 24), RowsOf(before, 1, 24)) << c.spec;
     // Attribute by column: line, label or value colours.
@@ -250,7 +262,7 @@ TEST_F(OutputOptionsTest, StatusLineShowsTheFileAndTheOptions) {
 }
 
 TEST_F(OutputOptionsTest, KeyActionsLeaveTheStatusLineAsItWasDrawn) {
-  StatusLine("C:\\USERS");
+  StatusLine("C:\\USERS", program.Options, program.Scheme);
   const std::string drawn = ScreenText(25);
   PressF3();
   PressF4();
@@ -261,7 +273,7 @@ class ConfirmOutputTest : public OutputOptionsTest {
  protected:
   void SetUp() override {
     OutputOptionsTest::SetUp();
-    Program().UserFileSpec = "C:\\BBS\\USERS";
+    program.UserFileSpec = "C:\\BBS\\USERS";
     // Typed ahead of the answer, this runs right after WaitKey has its key,
     // while the box is still up.
     SetHotKeyHandler(HotKey::F10, [this] {
@@ -273,7 +285,7 @@ class ConfirmOutputTest : public OutputOptionsTest {
   std::string Confirm(const Key& answer, std::string result = "") {
     terminal.Type(ExtendedKey(scan::F10));
     terminal.Type(answer);
-    ConfirmOutput(result, "", Program().Scheme);
+    ConfirmOutput(program.Options, program.UserFileSpec, result, "", program.Scheme);
     return result;
   }
   std::vector<std::string> box;
@@ -335,11 +347,11 @@ TEST_F(ConfirmOutputTest, OnlyEscCancels) {
 }
 
 TEST_F(ConfirmOutputTest, TheBoxIsGreenInColourModeOnly) {
-  Program().ColourMode = true;
+  program.Scheme.ColourMode = true;
   Confirm(CharKey(13));
   EXPECT_EQ(attrs, (std::vector<int>{47, 47, 47, 8}));
   SetUp();
-  Program().ColourMode = false;
+  program.Scheme.ColourMode = false;
   Confirm(CharKey(13));
   EXPECT_EQ(attrs, (std::vector<int>{49, 49, 48, 8}));  // the scheme's frame and text
 }
@@ -349,7 +361,7 @@ TEST_F(ConfirmOutputTest, YaaOnlyNormalisesTheOptions) {
   SetCursor(8, 9);
   const ScreenImage before = Screen();
   std::string result;
-  ConfirmOutput(result, "Yaa", Program().Scheme);  // nothing scripted: it must not wait
+  ConfirmOutput(program.Options, program.UserFileSpec, result, "Yaa", program.Scheme);  // nothing scripted: it must not wait
   EXPECT_EQ(Options(), (std::vector<std::string>{"OFF", "OFF", "OFF"}));
   EXPECT_EQ(result, "");
   EXPECT_EQ(Screen().cells, before.cells);
@@ -362,20 +374,20 @@ class OptionKeysTest : public OutputOptionsTest {
  protected:
   void SetUp() override {
     OutputOptionsTest::SetUp();
-    ArmHotKeys();
+    ArmHotKeys(program);
   }
 };
 
 TEST_F(OptionKeysTest, F3AndShiftF3DuringATickWaitEachRunBetweenTicks) {
   // F1 between the two reads the option the first press left.
   std::vector<std::string> seen;
-  SetHotKeyHandler(HotKey::F1, [&] { seen.push_back(OutputOptions().NameOrderOption); });
+  SetHotKeyHandler(HotKey::F1, [&] { seen.push_back(program.Options.NameOrderOption); });
   terminal.Type(ExtendedKey(scan::F3), 4);
   terminal.Type(ExtendedKey(scan::F1), 5);
   terminal.Type(ExtendedKey(scan::ShiftF1 + 2), 6);  // Shift+F3
   WaitTicks(10);
   EXPECT_EQ(seen, std::vector<std::string>{"OFF"});
-  EXPECT_EQ(OutputOptions().NameOrderOption, "ON");
+  EXPECT_EQ(program.Options.NameOrderOption, "ON");
   EXPECT_EQ(ScreenText(1, 4, 1), kLeft);
   EXPECT_EQ(clock.Ticks(), 10);
 }
@@ -388,7 +400,7 @@ TEST_F(OptionKeysTest, EachKeyRunsItsAction) {
   EXPECT_EQ(ScreenText(1, 4, 1) + ScreenText(1, 16, 2), kRight + "S" + kUp);
   // F5 with sorting off is refused through the key as well.
   SetUp();
-  ArmHotKeys();
+  ArmHotKeys(program);
   terminal.Type(ExtendedKey(scan::F5));
   terminal.Type(CharKey('k'), 200);
   EXPECT_EQ(PollKey(), CharKey('k'));

@@ -23,7 +23,7 @@ std::string Text(const ScreenImage& image, int row, int col, int len) {
 }
 
 const ColourScheme kColour{7, 49, 48, 31};
-const ColourScheme kMono{1, 112, 112, 15};
+const ColourScheme kMono{1, 112, 112, 15, false};
 
 class PickListTest : public ProgramTest {
  protected:

@@ -14,7 +14,7 @@
 #include "shell/main_loop.h"
 #include "temp_drive.h"
 #include "ui/hot_key_trap.h"
-#include "ui/printer.h"
+#include "ui/printer_port.h"
 #include "userfile/file_services.h"
 
 namespace vx::test {
@@ -30,7 +30,7 @@ class PrintedReportTest : public ProgramTest {
     ProgramTest::SetUp();
     InstallPlatform({&terminal, &clock, &speaker, &printer});
     drive.Write("VX.CFG", "D:\\USERS\r\n");
-    Program().UserFileSpec = "D:\\USERS";
+    program.UserFileSpec = "D:\\USERS";
   }
 
   void WriteUsers(const std::vector<User>& users, const std::string& extra = "") {
@@ -42,7 +42,7 @@ class PrintedReportTest : public ProgramTest {
   // The menu entry with the record buffer of the main loop; keys as given.
   void PrintWithKeys(const std::vector<Key>& keys) {
     TypeInTurn(keys);
-    PrintAllUsers(Program().RecordBuffer, Program().Scheme);
+    PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
   }
 
   static bool ScreenHas(const std::string& text) {
@@ -148,7 +148,7 @@ TEST_F(PrintedReportTest, NaturalLeavesOutUnlistableRecordsAndAppliesLastFirstPe
   const User zeroLevel{"MARY JONES", "ERIE, PA", 0, "05-06-92 09:00"};
   const User cher{"  CHER  ", "LA, CA", 20, "03-04-92 07:00"};
   WriteUsers({john, placeholder, zeroLevel, cher});
-  OutputOptions().NameOrderOption = "ON";
+  program.Options.NameOrderOption = "ON";
   PrintWithKeys({kEnter});
   User johnShown = john, cherShown = cher;
   johnShown.name = "SMITH, JOHN";
@@ -174,7 +174,7 @@ std::vector<User> Reversed(std::vector<User> users) { return {users.rbegin(), us
 TEST_F(PrintedReportTest, Sorted57EndsWithOneEmptyLine) {
   const std::vector<User> users = NumberedUsers(57);
   WriteUsers(Reversed(users));
-  OutputOptions().SortOption = "ON";
+  program.Options.SortOption = "ON";
   PrintWithKeys({kEnter});
   EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(1) + Footer(1));
 }
@@ -182,7 +182,7 @@ TEST_F(PrintedReportTest, Sorted57EndsWithOneEmptyLine) {
 TEST_F(PrintedReportTest, Sorted58PutsTheFooterOnLine61OfTheFullPage) {
   const std::vector<User> users = NumberedUsers(58);
   WriteUsers(Reversed(users));
-  OutputOptions().SortOption = "ON";
+  program.Options.SortOption = "ON";
   SwitchOptionKeys(false);
   PrintWithKeys({kEnter});
   EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(1) + Footer(1) +
@@ -202,7 +202,7 @@ TEST_F(PrintedReportTest, SortedTrailingUnlistableAfterAFullPageGiveAPageOfBlank
   last.name = "ZZ NOT LISTED";  // sorts after every listable name
   file.insert(file.begin(), last);
   WriteUsers(file);
-  OutputOptions().SortOption = "ON";
+  program.Options.SortOption = "ON";
   PrintWithKeys({kEnter});
   EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 57) + EmptyLines(1) + Footer(1) +
                                  Heading() + BlankLines(57) + Footer(2));
@@ -212,8 +212,8 @@ TEST_F(PrintedReportTest, SortedZToAWithLastFirstNamesAndTheStatusLineFromVxCfg)
   const User a{"ANN ZED", "X", 1, "01-01-91"}, b{"BOB YOUNG", "Y", 2, "02-02-92"},
       c{"CAL XU", "Z", 3, "03-03-93"};
   WriteUsers({b, c, a});
-  OutputOptions() = {"ON", "ON", "ON"};
-  Program().UserFileSpec = "C:\\ELSEWHERE";  // the sorted report reads VX.CFG itself
+  program.Options = {"ON", "ON", "ON"};
+  program.UserFileSpec = "C:\\ELSEWHERE";  // the sorted report reads VX.CFG itself
   PrintWithKeys({kEnter});
   User za = a, yb = b, xc = c;
   za.name = "ZED, ANN";
@@ -239,7 +239,7 @@ class PrintedReportScreenTest : public PrintedReportTest {
     due_ += 500;
     for (const Key& k : keys) terminal.Type(k, due_);
   }
-  void Print() { PrintAllUsers(Program().RecordBuffer, Program().Scheme); }
+  void Print() { PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme); }
 
   static std::string TextOf(const ScreenImage& image, int row, int col, int len) {
     std::string out;
@@ -296,13 +296,13 @@ TEST_F(PrintedReportScreenTest, NotReadyBoxSignalsAtEveryTryAndEscReturnsToTheBa
 
 TEST_F(PrintedReportScreenTest, NotReadyBoxInMonochromeKeepsTheSchemeColours) {
   WriteUsers({});
-  Program().ColourMode = false;
+  program.Scheme.ColourMode = false;
   printer.SetReadyAfterScript(false);
   At({kSnap, kEsc});
   Print();
   ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(snaps[0].screen.at(10, 25).attr, Program().Scheme.FrameColour);
-  EXPECT_EQ(snaps[0].screen.at(11, 27).attr, Program().Scheme.TextColour);
+  EXPECT_EQ(snaps[0].screen.at(10, 25).attr, program.Scheme.FrameColour);
+  EXPECT_EQ(snaps[0].screen.at(11, 27).attr, program.Scheme.TextColour);
 }
 
 TEST_F(PrintedReportScreenTest, ReadyAfterTwoNotReadyAnswersClosesTheBoxAndPrints) {
@@ -342,7 +342,7 @@ TEST_F(PrintedReportScreenTest, EscAtTheConfirmationPrintsNothing) {
 
 TEST_F(PrintedReportScreenTest, EscAtTheSortedConfirmationPrintsNothingAndSwitchesF3ToF5On) {
   WriteUsers(NumberedUsers(3));
-  OutputOptions().SortOption = "ON";
+  program.Options.SortOption = "ON";
   SwitchOptionKeys(false);
   At({kEsc});
   Print();
@@ -362,7 +362,7 @@ TEST_P(PrinterFailureTest, FailureMidwayStopsTheReportShowsTheErrorAndReturnsToT
   const bool sorted = GetParam();
   const std::vector<User> users = NumberedUsers(58);
   WriteUsers(sorted ? Reversed(users) : users);
-  OutputOptions().SortOption = sorted ? "ON" : "OFF";
+  program.Options.SortOption = sorted ? "ON" : "OFF";
   const std::string whole = Heading() + UserLines(users, 0, 57) + EmptyLines(sorted ? 1 : 2) +
                             Footer(1) + Heading() + UserLine(users[57]) + BlankLines(56) +
                             Footer(2);
@@ -374,7 +374,7 @@ TEST_P(PrinterFailureTest, FailureMidwayStopsTheReportShowsTheErrorAndReturnsToT
 
   // Through the main menu's dispatch: the report returns, the program
   // goes on.
-  EXPECT_FALSE(EndsProgram([] { DispatchChoice(3); }));
+  EXPECT_FALSE(EndsProgram([this] { DispatchChoice(program, 3); }));
 
   EXPECT_EQ(printer.Bytes(), whole.substr(0, 1000));
   EXPECT_EQ(printer.WritesOutsideReport(), 0);  // nothing sent after the failure

@@ -135,11 +135,11 @@ class Robustness : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     InstallPlatform({&terminal, &clock, &speaker, &printer});
-    ArmHotKeys();
+    ArmHotKeys(program);
     SetHotKeyHandler(HotKey::F1, [this] {
       if (hook) hook();
     });
-    Program().UserFileSpec = "D:\\USERS";
+    program.UserFileSpec = "D:\\USERS";
     drive.Write("VX.CFG", "D:\\USERS\r\n");
     // A tool that stops on a read failure in natural order leaves its file
     // open on the way to FatalExit; the handles are the process's own.
@@ -155,27 +155,27 @@ class Robustness : public ProgramTest {
   // Runs one tool with `keys`; true when it ended the program (through
   // FileErrorStop and FatalExit).
   bool Ends(Tool tool, const std::vector<Key>& keys, Tick spacing = 1) {
-    ResetOutputOptions();
-    NormaliseOptions();
-    if (tool == Tool::SortedList || tool == Tool::SortedPrint) OutputOptions().SortOption = "ON";
+    program.Options = {};
+    NormaliseOptions(program.Options);
+    if (tool == Tool::SortedList || tool == Tool::SortedPrint) program.Options.SortOption = "ON";
     Keys(keys, spacing);
     try {
       std::string result;
-      UserRecord& record = Program().RecordBuffer;
+      UserRecord& record = program.RecordBuffer;
       switch (tool) {
         case Tool::Find:
-          FindUser(Program().UserFileSpec, record, result, Program().Scheme);
+          FindUser(program.UserFileSpec, program.Options, record, result, program.Scheme);
           break;
         case Tool::List:
         case Tool::SortedList:
-          DisplayUserList(Program().UserFileSpec, result, record, Program().Scheme);
+          DisplayUserList(program.UserFileSpec, program.Options, result, record, program.Scheme);
           break;
         case Tool::Print:
         case Tool::SortedPrint:
-          PrintAllUsers(record, Program().Scheme);
+          PrintAllUsers(program.UserFileSpec, program.Options, record, program.Scheme);
           break;
         case Tool::Export:
-          ExportDelimited(Program().UserFileSpec, record, Program().Scheme);
+          ExportDelimited(program.UserFileSpec, program.Options, record, program.Scheme);
           break;
       }
     } catch (const ProgramEnd&) {
@@ -243,7 +243,7 @@ TEST_P(UnreadableUserFile, StopsTheToolWithItsErrorText) {
   if (c.name == "WithoutReadPermission" && geteuid() == 0)
     GTEST_SKIP() << "permission bits do not deny root";
   ASSERT_TRUE(c.make(drive));
-  Program().UserFileSpec = c.spec;
+  program.UserFileSpec = c.spec;
   drive.Write("VX.CFG", c.spec + "\r\n");
   const FileStamp before = StampOf(drive.Host("USERS"));
   EXPECT_TRUE(Ends(tool, Answers(tool))) << Rows(1, 25);
@@ -501,17 +501,17 @@ TEST_P(ConfigFile, GivesASpecThatIsShownAndOpenedOrRefused) {
   const ConfigCase& c = GetParam();
   drive.Write("USERS", Users(3));
   drive.Write("VX.CFG", c.file);
-  Program().UserFileSpec = "stale";
-  LoadConfig();
-  EXPECT_EQ(Program().UserFileSpec, c.spec);
+  program.UserFileSpec = "stale";
+  program.UserFileSpec = LoadConfig();
+  EXPECT_EQ(program.UserFileSpec, c.spec);
 
   drive.Write("VX172B.001", std::string("\xFD\0\0\0\0\xA0\x0F", 7) + std::string(4000, '.'));
   FillScreen();
   const ScreenImage screen = Screen();
   terminal.Type(kAny, clock.Ticks() + 100);  // once the picture is whole
-  ShowHelpScreen();
+  ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme);
   EXPECT_EQ(Screen().cells, screen.cells) << "the help picture gave the screen back";
-  StatusLine(Program().UserFileSpec);
+  StatusLine(program.UserFileSpec, program.Options, program.Scheme);
   EXPECT_EQ(ScreenText(25, 2, 9), "USERFILE:");
 
   EXPECT_TRUE(Ends(Tool::Export, {kAny, kAny}));
@@ -528,9 +528,9 @@ INSTANTIATE_TEST_SUITE_P(EveryShape, ConfigFile, ::testing::ValuesIn(kConfigs),
 TEST_F(Robustness, AFifoAsTheConfigurationFileGivesAnEmptySpec) {
   std::filesystem::remove(drive.Host("VX.CFG"));
   ASSERT_EQ(mkfifo(drive.Host("VX.CFG").c_str(), 0644), 0);
-  Program().UserFileSpec = "stale";
-  LoadConfig();
-  EXPECT_EQ(Program().UserFileSpec, "");
+  program.UserFileSpec = "stale";
+  program.UserFileSpec = LoadConfig();
+  EXPECT_EQ(program.UserFileSpec, "");
 }
 
 // ---- VX172B.001 ------------------------------------------------------------
@@ -580,7 +580,7 @@ TEST_P(HelpPicture, IsShownOrRefusedAndTheScreenComesBack) {
   terminal.Type(kAny, 102);
   bool ended = false;
   try {
-    ShowHelpScreen();
+    ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme);
   } catch (const ProgramEnd&) {
     ended = true;
   }

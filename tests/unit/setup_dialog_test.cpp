@@ -60,16 +60,8 @@ class SetupDialogTest : public ProgramTest {
     Answer(name);
   }
 
-  // True when the dialog returned, false when it ended the program.
-  bool Run() {
-    try {
-      FirstRunSetup();
-    } catch (const ProgramEnd& end) {
-      EXPECT_EQ(end.exitCode, 0);
-      return false;
-    }
-    return true;
-  }
+  // True when the dialog saved, false when the operator quit it.
+  bool Run() { return FirstRunSetup(program.Scheme, program.UserFileSpec) == SetupOutcome::Saved; }
 
   void ExpectUnchangedDrives() {
     EXPECT_EQ(DriveCurrent(), 'D');
@@ -148,7 +140,7 @@ TEST_F(SetupDialogTest, AnswersAreNormalisedAndSavedInTheStartingDirectory) {
     Keys({kEnter}, kApproval);
     ASSERT_TRUE(Run());
     EXPECT_EQ(drive.Read("VX.CFG"), c.config + "\r\n");
-    EXPECT_EQ(Program().UserFileSpec, c.config);
+    EXPECT_EQ(program.UserFileSpec, c.config);
     EXPECT_TRUE(screen.ScriptEmpty());
     EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
     ExpectUnchangedDrives();
@@ -373,8 +365,8 @@ TEST_F(SetupDialogTest, RedRepaintsOnlyInColourMode) {
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     SetUp();
-    Program().ColourMode = colour;
-    Program().Scheme = colour ? ColourScheme{7, 49, 48, 31} : ColourScheme{1, 112, 112, 15};
+    program.Scheme.ColourMode = colour;
+    program.Scheme = colour ? ColourScheme{7, 49, 48, 31} : ColourScheme{1, 112, 112, 15, false};
     drive.Write("USERS", "x");
     Keys({CharKey('x')}, kFirstScreen);
     Keys({CharKey('q'), kEnter, kEnter});  // a refused drive, then D:

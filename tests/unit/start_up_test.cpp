@@ -80,10 +80,9 @@ TEST_F(StartUpTest, AdapterAndCommandTailDecideColourModeSchemeAndTune) {
   for (const Case& c : cases) {
     SetUp();
     terminal.SetAdapterCode(c.adapter);
-    StartUp(c.tail);
-    const ProgramState& p = Program();
-    EXPECT_EQ(p.MonitorCode, c.adapter) << c.tail;
-    EXPECT_EQ(p.ColourMode, c.colour) << c.adapter << " '" << c.tail << "'";
+    StartUp(program, c.tail);
+    const ProgramState& p = program;
+    EXPECT_EQ(p.Scheme.ColourMode, c.colour) << c.adapter << " '" << c.tail << "'";
     EXPECT_EQ(p.TuneOff, c.tuneOff) << "'" << c.tail << "'";
     EXPECT_EQ(p.Scheme.MonitorCode, c.adapter);
     EXPECT_EQ(p.Scheme.FrameColour, c.colour ? 49 : 112);
@@ -119,31 +118,31 @@ TEST_F(MainLoopTest, EscOnTheMenuEndsThroughTheFarewellWithCodeZero) {
 }
 
 TEST_F(MainLoopTest, AfterAToolTheMenuComesBackOnItsFirstEntryAndQuitEnds) {
-  StartUp("x OFF");
+  StartUp(program, "x OFF");
   SetHotKeyHandler(HotKey::F1, [this] { rows.push_back(ScreenText(25, 1, 25)); });
   // Find/View One User with an empty name ends the tool at once, twice.
   TypeInTurn({CharKey(13), CharKey(13), ExtendedKey(scan::F1), CharKey(13), CharKey(27),
               ExtendedKey(scan::F1), ExtendedKey(scan::End), CharKey(13)});
   int code = -1;
   try {
-    MainLoop();
+    MainLoop(program);
   } catch (const ProgramEnd& end) {
     code = end.exitCode;
   }
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(terminal.ScriptEmpty());
   EXPECT_EQ(rows, std::vector<std::string>(2, "   Find/View One User    "));
-  EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
-  EXPECT_EQ(OutputOptions().SortOption, "OFF");
-  EXPECT_EQ(OutputOptions().DirectionOption, "OFF");
+  EXPECT_EQ(program.Options.NameOrderOption, "OFF");
+  EXPECT_EQ(program.Options.SortOption, "OFF");
+  EXPECT_EQ(program.Options.DirectionOption, "OFF");
 }
 
 TEST_F(MainLoopTest, TheMenuIsOnRow25BelowTheLogoAfterTheTitle) {
-  StartUp("x OFF");
+  StartUp(program, "x OFF");
   SetHotKeyHandler(HotKey::F1, [this] { rows.push_back(Rows(1, 25)); });
   terminal.Type(ExtendedKey(scan::F1));
   terminal.Type(CharKey(27));
-  EXPECT_THROW(MainLoop(), ProgramEnd);
+  EXPECT_THROW(MainLoop(program), ProgramEnd);
   ASSERT_EQ(rows.size(), 1u);
   const std::string& screen = rows[0];
   EXPECT_EQ(screen.substr(24 * 81, 25), "   Find/View One User    ");

@@ -7,6 +7,7 @@
 #include "shell/title.h"
 #include "shell/tune.h"
 #include "ui/message_box.h"
+#include "ui/program_exits.h"
 
 namespace vx::test {
 namespace {
@@ -14,9 +15,10 @@ namespace {
 class TitleTest : public ProgramTest {
  protected:
   ColourScheme Scheme(bool colour) { return MakeColourScheme(7, colour); }
-  int EndCode(void (*end)(const ColourScheme&), bool colour) {
+  template <typename End>
+  int EndCode(End end) {
     try {
-      end(Scheme(colour));
+      end();
     } catch (const ProgramEnd& e) {
       return e.exitCode;
     }
@@ -59,14 +61,14 @@ TEST_F(TitleTest, TitleTakesItsTicksInColourAndMonochromeWithAndWithoutTheTune) 
     SetUp();
     clock.Set(0);
     speaker.Clear();
-    TitleSequence(Scheme(c.colour), c.colour, c.tuneOff);
+    TitleSequence(Scheme(c.colour), c.tuneOff);
     EXPECT_EQ(clock.Ticks(), c.ticks) << c.colour << c.tuneOff;
     EXPECT_EQ(speaker.Tones().size(), c.tuneOff ? 0u : 23u);
   }
 }
 
 TEST_F(TitleTest, AfterTheTitleTheLogoStaysAndTheBannerRowsShowTheBackdrop) {
-  TitleSequence(Scheme(true), true, true);
+  TitleSequence(Scheme(true), true);
   for (int r = 19; r <= 25; ++r) {
     EXPECT_EQ(ScreenText(r), std::string(80, '\xB0')) << r;
     EXPECT_EQ(ScreenAttr(r, 40), 7) << r;
@@ -84,28 +86,26 @@ TEST_F(TitleTest, TheColourFlashPaintsLogoAndBannerTenTicksApart) {
   std::vector<std::pair<int, int>> seen;
   SetHotKeyHandler(HotKey::F3, [&] { seen.emplace_back(ScreenAttr(5, 20), ScreenAttr(20, 10)); });
   for (Tick t : {26, 36, 46, 56, 66}) terminal.Type(ExtendedKey(scan::F3), t);
-  TitleSequence(Scheme(true), true, true);
+  TitleSequence(Scheme(true), true);
   const std::vector<std::pair<int, int>> expected = {{8, 48}, {79, 8}, {111, 47}, {47, 79}, {8, 8}};
   EXPECT_EQ(seen, expected);
 }
 
 TEST_F(TitleTest, MonochromeTitleKeepsTheSchemeColours) {
-  TitleSequence(Scheme(false), false, true);
+  TitleSequence(Scheme(false), true);
   EXPECT_EQ(ScreenAttr(2, 13), 112);
   EXPECT_EQ(ScreenAttr(5, 20), 112);
 }
 
 TEST_F(TitleTest, FarewellWaitsThenClearsInLightGreyAndEndsWithZero) {
-  Program().TuneOff = true;
-  EXPECT_EQ(EndCode(Farewell, true), 0);
+  EXPECT_EQ(EndCode([&] { Farewell(Scheme(true), true); }), 0);
   EXPECT_EQ(clock.Ticks(), 125);
   for (int r = 1; r <= 25; ++r) {
     EXPECT_EQ(ScreenText(r), std::string(80, ' '));
     EXPECT_EQ(ScreenAttr(r, 80), 7);
   }
   SetUp();
-  Program().TuneOff = false;
-  EXPECT_EQ(EndCode(Farewell, true), 0);
+  EXPECT_EQ(EndCode([&] { Farewell(Scheme(true), false); }), 0);
   EXPECT_EQ(clock.Ticks(), 25 + 60 + 30);
   EXPECT_EQ(speaker.Tones().size(), 23u);
 }
@@ -118,10 +118,9 @@ TEST_F(TitleTest, FatalExitShowsItsRedBoxTakesAKeyAndLeavesTheScreen) {
     for (int r = 10; r <= 15; ++r) boxRows.push_back(ScreenText(r, 23, 34));
     boxRows.push_back(std::to_string(ScreenAttr(12, 30)));
   });
-  Program().ColourMode = true;
   terminal.Type(ExtendedKey(scan::F10));  // runs after the answering key
   terminal.Type(CharKey('x'));
-  EXPECT_EQ(EndCode(FatalExit, true), 0);
+  EXPECT_EQ(EndCode([&] { FatalExit(Scheme(true)); }), 0);
   ASSERT_EQ(boxRows.size(), 7u);
   EXPECT_EQ(boxRows[1], "\xBA Something is amiss! A file was \xBA");
   EXPECT_EQ(boxRows[4], "\xBA to return to DOS!              \xBA");
@@ -130,12 +129,11 @@ TEST_F(TitleTest, FatalExitShowsItsRedBoxTakesAKeyAndLeavesTheScreen) {
 }
 
 TEST_F(TitleTest, MonochromeFatalExitHasNoRedBox) {
-  Program().ColourMode = false;
   int attr = -1;
   SetHotKeyHandler(HotKey::F10, [&] { attr = ScreenAttr(12, 30); });
   terminal.Type(ExtendedKey(scan::F10));
   terminal.Type(CharKey(13));
-  EXPECT_EQ(EndCode(FatalExit, false), 0);
+  EXPECT_EQ(EndCode([&] { FatalExit(Scheme(false)); }), 0);
   EXPECT_EQ(attr, 112);
 }
 

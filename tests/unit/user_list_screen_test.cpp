@@ -56,7 +56,7 @@ class UserListScreenTest : public ProgramTest {
     snaps.clear();
     due_ = 0;
     result = "left over";
-    ArmHotKeys();
+    ArmHotKeys(program);
     // F1 in the script photographs the screen: its handler runs inside the
     // listing's wait, after the answering key is taken and before the
     // listing acts on it.
@@ -64,8 +64,8 @@ class UserListScreenTest : public ProgramTest {
       snaps.push_back({Screen(), HotKeyStateOf(HotKey::F3), HotKeyStateOf(HotKey::F4),
                        HotKeyStateOf(HotKey::F5), speaker.Signals().size()});
     });
-    Program().UserFileSpec = "D:\\USERS";
-    NormaliseOptions();
+    program.UserFileSpec = "D:\\USERS";
+    NormaliseOptions(program.Options);
   }
 
   // Queues keys that answer the listing's next wait: all due together at a
@@ -76,8 +76,8 @@ class UserListScreenTest : public ProgramTest {
   }
 
   void Run(bool sorted) {
-    OutputOptions().SortOption = sorted ? "ON" : "OFF";
-    DisplayUserList(Program().UserFileSpec, result, Program().RecordBuffer, Program().Scheme);
+    program.Options.SortOption = sorted ? "ON" : "OFF";
+    DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer, program.Scheme);
   }
 
   static bool AllBackdrop() {
@@ -221,7 +221,7 @@ TEST_F(UserListScreenTest, LastFirstNamesLeaveTheNewUserPlaceholderOut) {
     SetUp();
     drive.Write("USERS", User("ZOE ADAMS", 10) + User("NEWUSER", 10) + User("JOHN Q PUBLIC", 10) +
                              User("AL BROWN", 0));
-    OutputOptions().NameOrderOption = "ON";
+    program.Options.NameOrderOption = "ON";
     At({kEnter});
     At({kEsc});
     Run(sorted);
@@ -247,8 +247,8 @@ TEST_F(UserListScreenTest, SortedVariantListsInNameOrder) {
     SetUp();
     drive.Write("USERS", User("BOB YOUNG", 10) + User("cy adams", 10) + User("AMY ZED", 10) +
                              User("CAL XAVIER", 10));
-    OutputOptions().NameOrderOption = c.nameOrder;
-    OutputOptions().DirectionOption = c.direction;
+    program.Options.NameOrderOption = c.nameOrder;
+    program.Options.DirectionOption = c.direction;
     At({kEnter});
     At({kEsc});
     Run(true);
@@ -264,13 +264,13 @@ TEST_F(UserListScreenTest, NameOrderKeyActsOnTheNextNaturalLinesOnly) {
     std::string file;
     for (int n = 1; n <= 25; ++n) file += User("F L" + std::to_string(100 + n), 10);
     drive.Write("USERS", file);
-    OutputOptions().NameOrderOption = "ON";  // its key's first press writes "OFF"
+    program.Options.NameOrderOption = "ON";  // its key's first press writes "OFF"
     At({kEnter});
     At({kSnap, kF3, kNext});  // F3 while page 1 waits
     At({kSnap, kEsc});
     Run(sorted);
     ASSERT_EQ(snaps.size(), 2u);
-    EXPECT_EQ(OutputOptions().NameOrderOption, "OFF");
+    EXPECT_EQ(program.Options.NameOrderOption, "OFF");
     EXPECT_EQ(Text(snaps[0].screen, 3, 5, 7), "L101, F");
     EXPECT_EQ(snaps[0].screen.at(1, 4).ch, 27);
     EXPECT_EQ(Text(snaps[1].screen, 3, 5, 7), sorted ? "L121, F" : "F L121 ") << sorted;
@@ -294,13 +294,13 @@ TEST_F(UserListScreenTest, EscAtTheConfirmationListsNothing) {
     SetUp();
     FillScreen();
     const ScreenImage before = Screen();
-    OutputOptions().SortOption = c.sort;
-    OutputOptions().DirectionOption = c.direction;
+    program.Options.SortOption = c.sort;
+    program.Options.DirectionOption = c.direction;
     At({kEsc});
     // No user file at all: it is never opened.
-    DisplayUserList(Program().UserFileSpec, result, Program().RecordBuffer, Program().Scheme);
+    DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer, program.Scheme);
     EXPECT_EQ(result, "");
-    EXPECT_EQ(OutputOptions().DirectionOption, c.directionAfter);
+    EXPECT_EQ(program.Options.DirectionOption, c.directionAfter);
     for (int r = 1; r <= 24; ++r)
       for (int col = 1; col <= 80; ++col)
         ASSERT_EQ(Screen().at(r, col).ch, before.at(r, col).ch) << r << "," << col;
@@ -315,10 +315,10 @@ TEST_F(UserListScreenTest, HeadingFrameAndFooterInColourAndMonochrome) {
       SetUp();
       SCOPED_TRACE(std::string(colour ? "colour" : "monochrome") +
                    (sorted ? " sorted" : " natural"));
-      Program().ColourMode = colour;
+      program.Scheme.ColourMode = colour;
       drive.Write("USERS", User("ANN LEE", 10));
-      OutputOptions().NameOrderOption = sorted ? "ON" : "OFF";
-      OutputOptions().DirectionOption = sorted ? "ON" : "OFF";
+      program.Options.NameOrderOption = sorted ? "ON" : "OFF";
+      program.Options.DirectionOption = sorted ? "ON" : "OFF";
       At({kEnter});
       At({kEsc});
       Run(sorted);

@@ -58,10 +58,10 @@ TEST(LastFirstName, StoredBackCutTo31OrBlankFilled) {
       {"NEWUSER", "NEWUSER" + std::string(24, ' ')},
   };
   for (const auto& [name, stored] : cases) {
-    ResetOutputOptions();
-    OutputOptions().NameOrderOption = "ON";
+    OutputOptions options;
+    options.NameOrderOption = "ON";
     UserRecord record = Named(name, 0xAB);
-    ApplyNameOrder(record);
+    ApplyNameOrder(record, options);
     EXPECT_EQ(UserName(record), stored) << name;
     for (int i = 31; i < 128; ++i) ASSERT_EQ(record.bytes[i], 0xAB) << i;  // the rest untouched
   }
@@ -69,13 +69,12 @@ TEST(LastFirstName, StoredBackCutTo31OrBlankFilled) {
 
 TEST(LastFirstName, AppliedOnlyWhenTheOptionIsExactlyOn) {
   for (const std::string option : {"OFF", "", "on"}) {
-    ResetOutputOptions();
-    OutputOptions().NameOrderOption = option;
+    OutputOptions options;
+    options.NameOrderOption = option;
     UserRecord record = Named("JOHN SMITH");
-    ApplyNameOrder(record);
+    ApplyNameOrder(record, options);
     EXPECT_EQ(TrimTrailingBlanks(UserName(record)), "JOHN SMITH") << option;
   }
-  ResetOutputOptions();
 }
 
 TEST(IndexSort, FillIndexCountsFromTheStartValue) {
@@ -180,10 +179,10 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
                                          {"ON", "OFF", true, false},
                                          {"ON", "ON", true, true},
                                          {"OFF", "", false, true}}) {
-    OutputOptions().NameOrderOption = c.nameOrder;
-    OutputOptions().DirectionOption = c.direction;
+    program.Options.NameOrderOption = c.nameOrder;
+    program.Options.DirectionOption = c.direction;
     const int handle = OpenUserFile("D:\\USERS", scheme);
-    const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), scheme);
+    const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
     FileClose(handle);
     ASSERT_EQ(users.table.size(), 300u);
     ASSERT_EQ(users.index.size(), 300u);
@@ -207,7 +206,7 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
 TEST_F(UserOrderingTest, EmptyFileLoadsNothing) {
   drive.Write("USERS", "");
   const int handle = OpenUserFile("D:\\USERS", scheme);
-  const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), scheme);
+  const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
   FileClose(handle);
   EXPECT_TRUE(users.table.empty());
   EXPECT_TRUE(users.index.empty());
@@ -219,7 +218,7 @@ TEST_F(UserOrderingTest, AFailedReadClosesTheFileThenStopsWithItsError) {
   const int handle = OpenUserFile("D:\\USERS", scheme);
   bool ended = false;
   try {
-    LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), scheme);
+    LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
   } catch (const ProgramEnd&) {
     ended = true;
   }
