@@ -15,6 +15,7 @@ packages=(
   libcups2-dev                           # the printer: print jobs on CUPS
   cups                                   # the printer test: a private CUPS scheduler
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
+  clang-tidy clang-format                # the static checks and the formatting
 )
 
 missing=()

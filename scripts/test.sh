@@ -12,13 +12,16 @@ jobs=$(nproc)
 # side than there are cores.
 test_jobs=$(( jobs * 3 > 8 ? jobs * 3 : 8 ))
 echo "== build and test =="
-bash scripts/build.sh build
+bash scripts/build.sh build -DVX_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$test_jobs"
 
 echo "== sanitizer build and test (address, undefined) =="
-bash scripts/build.sh build-sanitize -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+bash scripts/build.sh build-sanitize -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$test_jobs"
+
+echo "== clang-tidy =="
+bash scripts/tidy.sh build
 
 echo "== fuzz targets (libFuzzer, 30 s each) =="
 bash fuzz/run.sh 30
