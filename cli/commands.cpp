@@ -15,9 +15,9 @@
 #include "listings/user_list_screen.h"
 #include "listings/user_ordering.h"
 #include "platform/drive_map.h"
+#include "platform/file_services.h"
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"
-#include "userfile/file_services.h"
 
 namespace vx::cli {
 

@@ -5,7 +5,7 @@
 
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::cli {

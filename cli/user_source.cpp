@@ -11,7 +11,7 @@
 
 #include "config/config_file.h"
 #include "platform/drive_map.h"
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::cli {

@@ -1,7 +1,7 @@
 #include "config/config_file.h"
 
+#include "platform/file_services.h"
 #include "shell/program_state.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

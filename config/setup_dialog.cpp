@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "platform/file_services.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
 #include "ui/field_editor.h"
@@ -12,7 +13,6 @@
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

@@ -7,8 +7,8 @@
 
 #include "config/config_file.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/file_services.h"
 #include "shell/program_state.h"
-#include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vx;

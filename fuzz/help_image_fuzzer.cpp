@@ -10,11 +10,11 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/cell.h"
+#include "platform/file_services.h"
 #include "shell/help_aids.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
-#include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vx;

@@ -8,6 +8,7 @@
 #include "listings/output_options.h"
 #include "listings/report_writer.h"
 #include "listings/user_ordering.h"
+#include "platform/file_services.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
 #include "ui/hot_key_trap.h"
@@ -17,7 +18,6 @@
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

@@ -6,6 +6,7 @@
 
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
+#include "platform/file_services.h"
 #include "platform/key.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
@@ -14,7 +15,6 @@
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

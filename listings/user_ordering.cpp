@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "platform/file_services.h"
 #include "shell/title.h"
 #include "ui/message_box.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

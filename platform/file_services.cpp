@@ -4,7 +4,7 @@
 // device is refused with 75, and the open itself never waits (O_NONBLOCK,
 // cleared once the file is known to be regular), so a FIFO handed over as a
 // user file cannot hang the program.
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 
 #include <dirent.h>
 #include <fcntl.h>
