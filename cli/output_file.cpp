@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/drive_map.h"
+#include "platform/error_numbers.h"
 
 namespace vx::cli {
 

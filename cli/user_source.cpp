@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "platform/drive_map.h"
+#include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "userfile/user_file_reader.h"
 

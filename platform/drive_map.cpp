@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/error_numbers.h"
 
 namespace vx {
 
@@ -548,50 +549,6 @@ bool DosPatternMatches(std::string_view pattern, std::string_view hostName) {
   const auto [patternBase, patternExtension] = SplitAtLastDot(foldedPattern);
   const auto [nameBase, nameExtension] = SplitAtLastDot(foldedName);
   return FieldMatches(patternBase, nameBase) && FieldMatches(patternExtension, nameExtension);
-}
-
-int ErrorNumberFromHost(int hostError, bool lastComponent) {
-  switch (hostError) {
-    case 0:
-      return 0;
-    case ENOENT:
-      return lastComponent ? 53 : 76;
-    case ENOTDIR:
-    case ELOOP:
-      return 76;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 75;
-    case EROFS:
-      return 70;
-    case EMFILE:
-    case ENFILE:
-      return 78;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 61;
-    case EIO:
-      return 57;
-    case ENAMETOOLONG:
-    case EILSEQ:
-      return 64;
-    case EAGAIN:  // a lease or lock held by another process (opening never blocks)
-      return 85;
-    case ETXTBSY:
-    case EBUSY:
-      return 86;
-    case ENXIO:
-    case ENODEV:
-      return 68;
-    case ENOMEDIUM:
-      return 71;
-    case EMEDIUMTYPE:
-      return 72;
-    default:
-      return 127;
-  }
 }
 
 }  // namespace vx

@@ -117,9 +117,4 @@ std::string DosNameToUtf8(std::string_view dosName);
 // field, any other character itself.
 bool DosPatternMatches(std::string_view pattern, std::string_view hostName);
 
-// The file error number of a host errno value. lastComponent tells an
-// ENOENT of the named file itself (53) from one of a directory on the way
-// (76).
-int ErrorNumberFromHost(int hostError, bool lastComponent = true);
-
 }  // namespace vx

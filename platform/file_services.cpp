@@ -18,6 +18,7 @@
 #include <map>
 
 #include "platform/drive_map.h"
+#include "platform/error_numbers.h"
 
 namespace vx {
 
@@ -425,46 +426,6 @@ int DriveCurrent() {
 bool DriveValid(std::string_view letter) {
   FileErrorNumber = 0;
   return !letter.empty() && DriveStatus(letter.front()) == 0;
-}
-
-std::string ErrorText(int number) {
-  // clang-format off
-  switch (number) {
-    case 7: return "Out of string space";
-    case 14: return "Out of memory";
-    case 25: return "Device fault";
-    case 27: return "Out of paper";
-    case 52: return "Bad file number";
-    case 53: return "File not found";
-    case 57: return "Device I/O error";
-    case 58: return "File already exists";
-    case 61: return "Disk is full";
-    case 62: return "Input past end";
-    case 64: return "Bad filename";
-    case 67: return "Directory is full";
-    case 68: return "Device unavailable";
-    case 70: return "Write protect violation";
-    case 71: return "Drive not ready";
-    case 72: return "Disk media error";
-    case 73: return "Network not installed";
-    case 74: return "Rename across disks";
-    case 75: return "Access denied";
-    case 76: return "Path not found";
-    case 77: return "Invalid drive spec";
-    case 78: return "Too many handles";
-    case 79: return "Bad FAT image";
-    case 80: return "Invalid time data";
-    case 81: return "Invalid date data";
-    case 82: return "Invalid parameter";
-    case 83: return "Buffer too small";
-    case 84: return "Current directory renamed";
-    case 85: return "Locking conflict";
-    case 86: return "Sharing conflict";
-    case 87: return "Read-only conflict";
-    case 100: return "Insufficient number of elements";
-    default: return "Undefined error";
-  }
-  // clang-format on
 }
 
 }  // namespace vx

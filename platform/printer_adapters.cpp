@@ -15,7 +15,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/drive_map.h"
+#include "platform/error_numbers.h"
 
 namespace vx {
 

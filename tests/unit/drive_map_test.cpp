@@ -125,23 +125,6 @@ TEST_F(DriveMapTest, DriveStatus) {
   EXPECT_EQ(DriveStatus('1'), 77);
 }
 
-TEST(DriveMapErrors, HostErrorsBecomeFileErrorNumbers) {
-  struct Case {
-    int hostError;
-    bool lastComponent;
-    int number;
-  };
-  const Case cases[] = {
-      {ENOENT, true, 53},  {ENOENT, false, 76}, {ENOTDIR, true, 76}, {EACCES, true, 75},
-      {EPERM, true, 75},   {EISDIR, true, 75},  {EROFS, true, 70},   {EMFILE, true, 78},
-      {ENFILE, true, 78},  {ENOSPC, true, 61},  {EIO, true, 57},     {ENAMETOOLONG, true, 64},
-      {EINVAL, true, 127}, {EXDEV, true, 127},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(ErrorNumberFromHost(c.hostError, c.lastComponent), c.number)
-        << "errno " << c.hostError;
-}
-
 // A tree with names in several cases, and the host name each DOS path finds.
 TEST_F(DriveMapTest, NamesResolveCaselesslyExactNameFirst) {
   MakeDirectory("d/Data");

@@ -397,29 +397,5 @@ TEST_F(FileServicesTest, DriveValid) {
   EXPECT_EQ(FileErrorNumber, 68);
 }
 
-TEST(FileServicesText, ErrorTexts) {
-  const std::pair<int, const char*> table[] = {
-      {7, "Out of string space"},    {14, "Out of memory"},
-      {25, "Device fault"},          {27, "Out of paper"},
-      {52, "Bad file number"},       {53, "File not found"},
-      {57, "Device I/O error"},      {58, "File already exists"},
-      {61, "Disk is full"},          {62, "Input past end"},
-      {64, "Bad filename"},          {67, "Directory is full"},
-      {68, "Device unavailable"},    {70, "Write protect violation"},
-      {71, "Drive not ready"},       {72, "Disk media error"},
-      {73, "Network not installed"}, {74, "Rename across disks"},
-      {75, "Access denied"},         {76, "Path not found"},
-      {77, "Invalid drive spec"},    {78, "Too many handles"},
-      {79, "Bad FAT image"},         {80, "Invalid time data"},
-      {81, "Invalid date data"},     {82, "Invalid parameter"},
-      {83, "Buffer too small"},      {84, "Current directory renamed"},
-      {85, "Locking conflict"},      {86, "Sharing conflict"},
-      {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
-      {0, "Undefined error"},        {-1, "Undefined error"},
-      {63, "Undefined error"},       {127, "Undefined error"},
-  };
-  for (const auto& [number, text] : table) EXPECT_EQ(ErrorText(number), text) << number;
-}
-
 }  // namespace
 }  // namespace vx
