@@ -101,20 +101,4 @@ HostPath ResolveDosFile(std::string_view dosName, bool wildcards = false);
 // "X:" alone is that drive's current directory.
 HostPath ResolveDosDirectory(std::string_view dosPath);
 
-// The DOS form (CP437) of a host name: each character as its CP437 code;
-// a character that CP437 does not have, a byte that is not UTF-8, and
-// \ : * ? become "_". A DOS name equal to this form, regardless of case,
-// finds the host name when neither the exact nor a caseless match does, so
-// that every directory DirCurrent can report can be named again.
-std::string DosFormOfHostName(std::string_view hostName);
-// A DOS name (CP437) in UTF-8: bytes above 127 through the CP437 table,
-// the others unchanged.
-std::string DosNameToUtf8(std::string_view dosName);
-// True when a host name matches a DOS pattern (UTF-8, from DosNameToUtf8)
-// by the FCB rules, regardless of case: both are split at their last dot
-// into a base and an extension, each compared like an FCB field: "*"
-// matches the rest of its field, "?" one character or the end of the
-// field, any other character itself.
-bool DosPatternMatches(std::string_view pattern, std::string_view hostName);
-
 }  // namespace vx

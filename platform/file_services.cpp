@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/dos_names.h"
 #include "platform/drive_map.h"
 #include "platform/error_numbers.h"
 
@@ -58,10 +59,6 @@ bool CheckName(std::string_view name) {
   if (!name.empty() && name.size() <= kLongestName) return true;
   FileErrorNumber = 64;
   return false;
-}
-
-bool HasWildcard(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
 }
 
 // Gives the bytes read ahead back to the host, so that its position is the

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -200,46 +199,6 @@ TEST_F(DriveMapTest, ResolutionErrors) {
   EXPECT_EQ(directory.components, std::vector<std::string>{"data"});
   EXPECT_EQ(ResolveDosDirectory("D:\\USERS").error, 76);
   EXPECT_EQ(ResolveDosDirectory("D:\\NONE").error, 76);
-}
-
-TEST(DriveMapPatterns, FcbRulesRegardlessOfCase) {
-  struct Case {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"*.*", "README", true},
-      {"*.*", ".hidden", true},
-      {"USERS.*", "USERS", true},
-      {"FILE?.TXT", "FILE.TXT", true},
-      {"FILE?.TXT", "files.txt", true},
-      {"FILE?.TXT", "FILE12.TXT", false},
-      {"*", "README", true},
-      {"*", "FILE.TXT", false},  // "*" has an empty extension field
-      {"*.", "README", true},
-      {"*.TXT", "file.txt", true},
-      {"?????", "USERS", true},
-      {"????", "USERS", false},
-      {"A?C", "AB", false},
-      {"U*S.X", "UABC.X", true},  // "*" fills the rest of its field
-      {"A.B.*", "a.b.c", true},   // split at the last dot
-      {"A.*", "a.b.c", false},
-      {"LONGFILENAME.*", "longfilename.dat", true},
-      {"É*", "é1", true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DosPatternMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-}
-
-TEST(DriveMapNames, DosFormsAndUtf8) {
-  EXPECT_EQ(DosFormOfHostName("README"), "README");
-  EXPECT_EQ(DosFormOfHostName("été"), "\x82t\x82");
-  EXPECT_EQ(DosFormOfHostName("日本"), "__");
-  EXPECT_EQ(DosFormOfHostName("a\\b:c*?"), "a_b_c__");
-  EXPECT_EQ(DosFormOfHostName("\xff"), "_");
-  EXPECT_EQ(DosNameToUtf8("\x82t\x82"), "été");
-  EXPECT_EQ(DosNameToUtf8("USERS"), "USERS");
 }
 
 }  // namespace
