@@ -1,5 +1,4 @@
-// Drive letters mapped to host directories, and DOS paths resolved on the
-// host. The map is process-wide: it is set once at start-up from the
+// Drive letters mapped to host directories. The map is process-wide: it is set once at start-up from the
 // VX_DRIVES setting and the directory the program was started from (or by a
 // test), and it keeps the current drive and a current directory per drive.
 // The process's own working directory is never changed.
@@ -22,8 +21,8 @@
 //
 // Errors are the program's file error numbers: 77 for a letter that is not
 // mapped, 68 (device unavailable) for a mapped drive whose directory does
-// not exist, as for a unit that is not there; the walk's own errors are
-// those of ErrorNumberFromHost.
+// not exist, as for a unit that is not there. DOS paths on these drives
+// are resolved by platform/dos_path.h.
 #pragma once
 
 #include <string>
@@ -65,40 +64,7 @@ std::vector<std::string> DriveDirectory(char letter);
 // caller has checked that they name a directory.
 void SetDriveDirectory(char letter, std::vector<std::string> components);
 
-// Where a DOS path leads on the host.
-struct HostPath {
-  // 0, or the error number that stopped the resolution.
-  int error = 0;
-  // The drive the path is on, upper case.
-  char drive = 0;
-  // The host names below the drive root: of the directory itself for
-  // ResolveDosDirectory, of the last component's directory for
-  // ResolveDosFile.
-  std::vector<std::string> components;
-  // The absolute host path of that directory.
-  std::string directory;
-  // ResolveDosFile: the last component's host name, the one found on disk,
-  // or the DOS name in UTF-8 when nothing matches (the name to create) or
-  // when it is a pattern.
-  std::string name;
-  // ResolveDosFile: the last component exists (as a file or anything else).
-  bool found = false;
-
-  // directory + "/" + name.
-  std::string HostName() const;
-};
-
-// Resolves a file name: "X:" picks the drive, a leading "\" (or "/") starts
-// at its root, anything else at its current directory; "." stays, ".."
-// goes up but never above the root. Every directory on the way must exist
-// (76 otherwise); the last component is looked up but may be missing.
-// Wildcards (* and ?) are allowed only in the last component and only when
-// wildcards is true; then that component is not looked up. The name is not
-// checked for length here.
-HostPath ResolveDosFile(std::string_view dosName, bool wildcards = false);
-// Resolves a directory path the same way; the last component must be an
-// existing directory too (76 otherwise). A trailing "\" is allowed, and
-// "X:" alone is that drive's current directory.
-HostPath ResolveDosDirectory(std::string_view dosPath);
+// The host path of names below a directory: root, then "/" and each name.
+std::string JoinHostPath(const std::string& root, const std::vector<std::string>& names);
 
 }  // namespace vx

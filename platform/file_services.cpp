@@ -18,6 +18,7 @@
 #include <map>
 
 #include "platform/dos_names.h"
+#include "platform/dos_path.h"
 #include "platform/drive_map.h"
 #include "platform/error_numbers.h"
 
