@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "listings/output_options.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"

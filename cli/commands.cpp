@@ -14,7 +14,7 @@
 #include "listings/report_writer.h"
 #include "listings/user_list_screen.h"
 #include "listings/user_ordering.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 #include "platform/file_services.h"
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"

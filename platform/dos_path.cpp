@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/dos_names.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 
 namespace vx {

@@ -1,6 +1,6 @@
 // DOS paths resolved on the host. A path names its drive ("X:") or uses
 // the current drive, and starts at the drive's root ("\\" or "/") or at its
-// current directory (platform/drive_map.h). It is walked one component at
+// current directory (platform/drive_table.h). It is walked one component at
 // a time with openat: each component first by its exact name, then
 // regardless of case (platform/dos_names.h, ties broken in byte order),
 // then by the DOS form of a host name; ".." stops at the drive's root.

@@ -19,7 +19,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 
 namespace vx {

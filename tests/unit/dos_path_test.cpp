@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host_tree.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 namespace vx {
 namespace {

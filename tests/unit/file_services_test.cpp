@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 namespace vx {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 namespace vx::test {
 

@@ -1,4 +1,4 @@
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace vx {
 namespace {
 
-class DriveMapTest : public test::HostTreeTest {
+class DriveTableTest : public test::HostTreeTest {
  protected:
   // The map as text: "C=/;D=$/a", letters in order.
   std::string MapText() const {
@@ -25,7 +25,7 @@ class DriveMapTest : public test::HostTreeTest {
   }
 };
 
-TEST_F(DriveMapTest, SettingsAreReadEntryByEntry) {
+TEST_F(DriveTableTest, SettingsAreReadEntryByEntry) {
   MakeDirectory("a");
   MakeDirectory("b");
   struct Case {
@@ -53,7 +53,7 @@ TEST_F(DriveMapTest, SettingsAreReadEntryByEntry) {
   }
 }
 
-TEST_F(DriveMapTest, StartDriveHoldsTheStartDirectory) {
+TEST_F(DriveTableTest, StartDriveHoldsTheStartDirectory) {
   MakeDirectory("a/b");
   MakeDirectory("c");
   struct Case {
@@ -84,7 +84,7 @@ TEST_F(DriveMapTest, StartDriveHoldsTheStartDirectory) {
   EXPECT_TRUE(DriveDirectory('C').empty());
 }
 
-TEST_F(DriveMapTest, DriveStatus) {
+TEST_F(DriveTableTest, DriveStatus) {
   MakeDirectory("a");
   ConfigureDrives(At("C=/;D=$/a;M=$/missing"), At("$/a"));
   EXPECT_EQ(DriveStatus('D'), 0);

@@ -1,4 +1,4 @@
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
