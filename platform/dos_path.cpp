@@ -54,7 +54,9 @@ struct Walk {
 int OpenRoot(Walk& walk, char drive) {
   walk.root = DriveRoot(drive);
   const int fd = open(walk.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 68 : ErrorNumberFromHost(errno, false);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? kDeviceUnavailable
+                                               : ErrorNumberFromHost(errno, false);
   walk.fds.push_back(fd);
   return 0;
 }
@@ -119,7 +121,7 @@ int Step(Walk& walk, const std::string& dosComponent) {
   bool found = false;
   if (int error = FindEntry(walk.Top(), DosNameToUtf8(dosComponent), hostName, found, false))
     return error;
-  if (!found) return 76;
+  if (!found) return kPathNotFound;
   return walk.Enter(hostName);
 }
 
@@ -134,9 +136,9 @@ struct DosPath {
 
 DosPath Parse(std::string_view text, bool wildcardsInLast) {
   DosPath path;
-  if (text.find('\0') != std::string_view::npos) return path.error = 64, path;
+  if (text.find('\0') != std::string_view::npos) return path.error = kBadFileName, path;
   if (text.size() >= 2 && text[1] == ':') {
-    if (!IsAsciiLetter(text[0])) return path.error = 64, path;
+    if (!IsAsciiLetter(text[0])) return path.error = kBadFileName, path;
     path.drive = Upper(text[0]);
     text.remove_prefix(2);
   } else {
@@ -163,8 +165,8 @@ DosPath Parse(std::string_view text, bool wildcardsInLast) {
   for (std::size_t i = 0; i < path.parts.size(); ++i) {
     const std::string& part = path.parts[i];
     const bool last = i + 1 == path.parts.size() && !path.trailingSeparator;
-    if (part.empty() || part.find(':') != std::string::npos) return path.error = 64, path;
-    if (HasWildcard(part) && !(last && wildcardsInLast)) return path.error = 64, path;
+    if (part.empty() || part.find(':') != std::string::npos) return path.error = kBadFileName, path;
+    if (HasWildcard(part) && !(last && wildcardsInLast)) return path.error = kBadFileName, path;
   }
   path.error = DriveStatus(path.drive);
   return path;
@@ -192,7 +194,7 @@ HostPath ResolveDosFile(std::string_view dosName, bool wildcards) {
   // A file name needs a last component, and "." and ".." name directories.
   if (path.parts.empty() || path.trailingSeparator || path.parts.back() == "." ||
       path.parts.back() == "..") {
-    result.error = 64;
+    result.error = kBadFileName;
     return result;
   }
   Walk walk;
@@ -212,7 +214,7 @@ HostPath ResolveDosFile(std::string_view dosName, bool wildcards) {
 HostPath ResolveDosDirectory(std::string_view dosPath) {
   HostPath result;
   if (dosPath.empty()) {
-    result.error = 64;
+    result.error = kBadFileName;
     return result;
   }
   const DosPath path = Parse(dosPath, false);

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/error_numbers.h"
+
 namespace vx {
 
 namespace {
@@ -202,8 +204,8 @@ std::string DriveRoot(char letter) {
 
 int DriveStatus(char letter) {
   std::optional<Drive>* slot = Slot(letter);
-  if (!slot || !*slot) return 77;
-  return IsDirectory((*slot)->root) ? 0 : 68;
+  if (!slot || !*slot) return kInvalidDrive;
+  return IsDirectory((*slot)->root) ? 0 : kDeviceUnavailable;
 }
 
 std::vector<std::string> DriveDirectory(char letter) {

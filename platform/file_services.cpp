@@ -50,7 +50,7 @@ void Fail(int hostError) { FileErrorNumber = ErrorNumberFromHost(hostError); }
 OpenFile* Lookup(int handle) {
   const auto it = gFiles.find(handle);
   if (it == gFiles.end()) {
-    FileErrorNumber = 52;
+    FileErrorNumber = kBadFileNumber;
     return nullptr;
   }
   return &it->second;
@@ -58,7 +58,7 @@ OpenFile* Lookup(int handle) {
 
 bool CheckName(std::string_view name) {
   if (!name.empty() && name.size() <= kLongestName) return true;
-  FileErrorNumber = 64;
+  FileErrorNumber = kBadFileName;
   return false;
 }
 
@@ -126,7 +126,7 @@ int FileOpen(std::string_view name, FileAccess access) {
     return -1;
   }
   if (!path.found) {
-    FileErrorNumber = 53;
+    FileErrorNumber = kFileNotFound;
     return -1;
   }
   const int mode = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
@@ -137,7 +137,7 @@ int FileOpen(std::string_view name, FileAccess access) {
   }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    FileErrorNumber = 75;
+    FileErrorNumber = kAccessDenied;
     close(fd);
     return -1;
   }
@@ -160,7 +160,7 @@ void FileCreate(std::string_view name) {
   struct stat st;
   // Never truncate, or wait on, anything but a regular file.
   if (path.found && stat(hostName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    FileErrorNumber = 75;
+    FileErrorNumber = kAccessDenied;
     return;
   }
   const int fd = open(hostName.c_str(),
@@ -168,9 +168,9 @@ void FileCreate(std::string_view name) {
   if (fd < 0) {
     const int error = errno;
     if ((error == EACCES || error == EPERM) && path.found)
-      FileErrorNumber = 87;  // the file is there but may not be written
+      FileErrorNumber = kReadOnlyConflict;  // the file is there but may not be written
     else if ((error == ENOSPC || error == EDQUOT) && !path.found)
-      FileErrorNumber = 67;  // no room for a new entry
+      FileErrorNumber = kDirectoryFull;  // no room for a new entry
     else
       Fail(error);
     return;
@@ -192,7 +192,7 @@ void FileRead(int handle, std::string& buffer) {
   OpenFile* file = Lookup(handle);
   if (!file) return;
   if (buffer.empty()) {
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
     return;
   }
   if (!Settle(*file)) return;
@@ -200,7 +200,7 @@ void FileRead(int handle, std::string& buffer) {
   if (got < 0)
     Fail(errno);
   else if (static_cast<std::size_t>(got) < buffer.size())
-    FileErrorNumber = 62;
+    FileErrorNumber = kInputPastEnd;
 }
 
 void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
@@ -208,12 +208,12 @@ void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length)
   OpenFile* file = Lookup(handle);
   if (!file) return;
   if (length <= 0) {
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
     return;
   }
   // A record before the first, or one whose offset cannot be held.
   if (n < 1 || n - 1 > INT64_MAX / length) {
-    FileErrorNumber = 82;
+    FileErrorNumber = kInvalidParameter;
     return;
   }
   if (!Settle(*file)) return;
@@ -226,7 +226,7 @@ void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length)
   if (got < 0)
     Fail(errno);
   else if (got < length)
-    FileErrorNumber = 62;
+    FileErrorNumber = kInputPastEnd;
 }
 
 void FileWrite(int handle, std::string_view data) {
@@ -239,11 +239,11 @@ void FileWrite(int handle, std::string_view data) {
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       // EBADF on a handle we hold: it was opened for reading only.
-      FileErrorNumber = errno == EBADF ? 75 : ErrorNumberFromHost(errno);
+      FileErrorNumber = errno == EBADF ? kAccessDenied : ErrorNumberFromHost(errno);
       return;
     }
     if (put == 0) {
-      FileErrorNumber = 61;
+      FileErrorNumber = kDiskFull;
       return;
     }
     done += static_cast<std::size_t>(put);
@@ -255,7 +255,7 @@ void FileSeek(int handle, std::int64_t offset) {
   OpenFile* file = Lookup(handle);
   if (!file) return;
   if (offset < 0) {
-    FileErrorNumber = 82;
+    FileErrorNumber = kInvalidParameter;
     return;
   }
   file->ahead.clear();  // an absolute seek needs no read-ahead given back
@@ -299,7 +299,7 @@ std::string FileReadLine(int handle, int bufferSize) {
   OpenFile* file = Lookup(handle);
   if (!file) return "";
   if (bufferSize <= 0) {
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
     return "";
   }
   const auto size = static_cast<std::size_t>(bufferSize);
@@ -312,7 +312,7 @@ std::string FileReadLine(int handle, int bufferSize) {
   if (available < size + 2 && end > 0 && bytes[end - 1] == 26) --end;
   if (end == 0) {
     file->aheadPos += available;
-    FileErrorNumber = 62;
+    FileErrorNumber = kInputPastEnd;
     return "";
   }
   const std::size_t limit = std::min(size, end);
@@ -325,7 +325,7 @@ std::string FileReadLine(int handle, int bufferSize) {
   std::string line(bytes, limit);
   if (limit < end) {
     file->aheadPos += limit;
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
   } else {
     file->aheadPos += available;  // the last line, and a final Ctrl-Z after it
   }
@@ -369,13 +369,13 @@ void FileDelete(std::string_view name) {
     return;
   }
   if (!path.found) {
-    FileErrorNumber = 53;
+    FileErrorNumber = kFileNotFound;
     return;
   }
   const std::string hostName = path.HostName();
   struct stat st;
   if (lstat(hostName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    FileErrorNumber = 75;
+    FileErrorNumber = kAccessDenied;
     return;
   }
   if (unlink(hostName.c_str()) != 0) Fail(errno);
@@ -387,7 +387,7 @@ void FileDelete(std::string_view name) {
 void DirChange(std::string_view path) {
   FileErrorNumber = 0;
   if (path.empty() || path.size() > PATH_MAX) {
-    FileErrorNumber = 64;
+    FileErrorNumber = kBadFileName;
     return;
   }
   const HostPath directory = ResolveDosDirectory(path);

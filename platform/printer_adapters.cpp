@@ -21,13 +21,6 @@ namespace vx {
 
 namespace {
 
-// Error numbers of the printer failures.
-constexpr int kOutOfPaper = 27;
-constexpr int kDeviceFault = 25;
-constexpr int kDeviceIoError = 57;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kNotReady = 71;
-
 // A printer device that takes no byte for this long fails the report.
 constexpr int kStallSeconds = 60;
 // libcups waits this long for a server that stopped answering.
@@ -81,7 +74,7 @@ int StatusError(int fd) {
   if (fd < 0 || ioctl(fd, LPGETSTATUS, &status) != 0) return 0;
   if (status & LP_POUTPA) return kOutOfPaper;
   if (!(status & LP_PERRORP)) return kDeviceFault;  // the error line is active low
-  if (!(status & LP_PSELECD)) return kNotReady;
+  if (!(status & LP_PSELECD)) return kDriveNotReady;
   return 0;
 }
 
@@ -99,7 +92,7 @@ int DeviceErrorNumber(int fd, int hostError) {
     case ENOENT:
       return kDeviceUnavailable;
     case EBUSY:
-      return kNotReady;
+      return kDriveNotReady;
     case EAGAIN:  // stalled for kStallSeconds
     case EPIPE:
       return kDeviceFault;
@@ -298,7 +291,7 @@ int CupsErrorNumber(ipp_status_t status) {
   switch (status) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
     case IPP_STATUS_ERROR_BUSY:
-      return kNotReady;
+      return kDriveNotReady;
     case IPP_STATUS_ERROR_NOT_FOUND:
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return kDeviceUnavailable;
@@ -409,8 +402,8 @@ class CupsPrinter : public Printer {
     const char* accepting =
         cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     int problem = 0;
-    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) problem = kNotReady;
-    if (accepting && std::strcmp(accepting, "true") != 0) problem = kNotReady;
+    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) problem = kDriveNotReady;
+    if (accepting && std::strcmp(accepting, "true") != 0) problem = kDriveNotReady;
     cupsFreeDests(1, dest);
     return problem;
   }
