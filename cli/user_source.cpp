@@ -38,7 +38,7 @@ int OpenHostFile(const std::string& path, UserSource& source) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    return 75;
+    return kAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   source.fd = fd;
@@ -69,7 +69,7 @@ int ReadAt(UserSource& source, std::int64_t offset, std::string& data) {
                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return ErrorNumberFromHost(errno);
-      if (got == 0) return 62;  // the file shrank while it was read
+      if (got == 0) return kInputPastEnd;  // the file shrank while it was read
       done += static_cast<std::size_t>(got);
     }
     return 0;
@@ -127,7 +127,7 @@ int ForEachRecord(UserSource& source, const RecordVisitor& visit,
       std::memcpy(record.bytes.data(), chunk.data() + k * kRecordLength, kRecordLength);
       if (!visit(first + k, record)) return 0;
     }
-    if (whole < records) return 62;
+    if (whole < records) return kInputPastEnd;
   }
   return 0;
 }
