@@ -1,7 +1,6 @@
 #include "cli/user_source.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "config/config_file.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
+#include "platform/regular_file.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::cli {
@@ -31,18 +31,13 @@ int OpenErrorNumber(int hostError, const std::string& path) {
 }
 
 int OpenHostFile(const std::string& path, UserSource& source) {
-  // O_NONBLOCK: a FIFO handed over as the user file cannot hang the open;
-  // it is refused below like any file that is not a regular one.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return OpenErrorNumber(errno, path);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return kAccessDenied;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  source.fd = fd;
-  source.size = st.st_size;
+  // A FIFO handed over as the user file cannot hang the open; it is
+  // refused like any file that is not a regular one.
+  const OpenedFile file = OpenRegularFile(path, O_RDONLY);
+  if (file.refused) return file.ErrorNumber();
+  if (file.fd < 0) return OpenErrorNumber(file.hostError, path);
+  source.fd = file.fd;
+  source.size = file.size;
   return 0;
 }
 

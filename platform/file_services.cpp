@@ -1,9 +1,9 @@
 // The file services over the drive map. Handles are the program's own
 // numbers, from 5 up (the lowest free one, as DOS gives them), each over a
 // host descriptor. Only regular files are opened: a directory, a FIFO or a
-// device is refused with 75, and the open itself never waits (O_NONBLOCK,
-// cleared once the file is known to be regular), so a FIFO handed over as a
-// user file cannot hang the program.
+// device is refused with 75, and the open itself never waits
+// (OpenRegularFile), so a FIFO handed over as a user file cannot hang the
+// program.
 #include "platform/file_services.h"
 
 #include <dirent.h>
@@ -21,6 +21,7 @@
 #include "platform/dos_path.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
+#include "platform/regular_file.h"
 
 namespace vx {
 
@@ -129,22 +130,15 @@ int FileOpen(std::string_view name, FileAccess access) {
     FileErrorNumber = kFileNotFound;
     return -1;
   }
-  const int mode = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
-  const int fd = open(path.HostName().c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    Fail(errno);
+  const OpenedFile file =
+      OpenRegularFile(path.HostName(), access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
+  if (file.fd < 0) {
+    FileErrorNumber = file.ErrorNumber();
     return -1;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    FileErrorNumber = kAccessDenied;
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   int handle = 5;
   while (gFiles.count(handle)) ++handle;
-  gFiles[handle].fd = fd;
+  gFiles[handle].fd = file.fd;
   return handle;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/error_numbers.h"
+#include "platform/regular_file.h"
 
 namespace vx {
 
@@ -232,13 +233,12 @@ class FilePrinter : public Printer {
 
   bool BeginReport() override {
     AbortReport();
-    fd_ =
-        open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd_ < 0) return Fail(FileWriteErrorNumber(errno, errno != ENOENT));
-    // Ordinary blocking writes from here on (the flag only kept the open
-    // of a FIFO from waiting).
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    // The open of a FIFO does not wait for a reader; the writes after it
+    // are ordinary blocking ones. A FIFO or a device is written as it is.
+    const OpenedFile file =
+        OpenRegularFile(path_, O_WRONLY | O_CREAT | O_TRUNC, 0666, OtherKinds::Keep);
+    fd_ = file.fd;
+    if (fd_ < 0) return Fail(FileWriteErrorNumber(file.hostError, file.hostError != ENOENT));
     return true;
   }
 
