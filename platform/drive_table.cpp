@@ -195,6 +195,8 @@ DriveSetup ConfigureDrivesFromEnvironment() {
   return ConfigureDrives(setting ? setting : "", ProcessWorkingDirectory());
 }
 
+void ForgetDrives() { gMap = DriveMap{}; }
+
 char CurrentDrive() { return Map().current; }
 
 std::string DriveRoot(char letter) {

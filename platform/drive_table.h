@@ -49,6 +49,9 @@ DriveSetup ConfigureDrives(std::string_view setting, std::string_view workingDir
 // Sets up the map from VX_DRIVES and the process's working directory; every
 // function below does this on first use when nothing has set up the map.
 DriveSetup ConfigureDrivesFromEnvironment();
+// Forgets the map, so that the next use sets it up afresh as on first use
+// (for tests, which each start from a fresh program).
+void ForgetDrives();
 
 // The current drive's letter, upper case.
 char CurrentDrive();

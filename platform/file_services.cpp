@@ -420,4 +420,11 @@ bool DriveValid(std::string_view letter) {
   return !letter.empty() && DriveStatus(letter.front()) == 0;
 }
 
+void ResetFileServices() {
+  for (const auto& entry : gFiles) close(entry.second.fd);
+  gFiles.clear();
+  FileErrorNumber = 0;
+  ForgetDrives();
+}
+
 }  // namespace vx

@@ -55,4 +55,9 @@ std::string DirCurrent(std::string_view drive);
 int DriveCurrent();
 // True when the drive is mapped and its directory exists; false for "".
 bool DriveValid(std::string_view letter);
+
+// The disk state back at its start, for tests: every open handle closed,
+// FileErrorNumber 0 and the drive map forgotten (set up afresh on its next
+// use).
+void ResetFileServices();
 }  // namespace vx

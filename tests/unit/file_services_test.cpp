@@ -26,6 +26,7 @@ namespace {
 class FileServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetFileServices();
     workingDirectory_ = std::filesystem::current_path();
     char pattern[] = "/tmp/vx_files_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -395,6 +396,29 @@ TEST_F(FileServicesTest, DriveValid) {
   EXPECT_EQ(DriveCurrent(), 'D');
   EXPECT_EQ(DirCurrent("M"), "");
   EXPECT_EQ(FileErrorNumber, 68);
+}
+
+TEST_F(FileServicesTest, ResetClosesEveryHandleAndForgetsTheDrives) {
+  MakeFile("A.TXT");
+  MakeFile("B.TXT");
+  const int first = FileOpen("D:\\A.TXT");
+  const int second = FileOpen("D:\\B.TXT", FileAccess::Read);
+  ASSERT_EQ(first, 5);
+  ASSERT_EQ(second, 6);
+  FileClose(99);
+  ASSERT_EQ(FileErrorNumber, 52);
+
+  ResetFileServices();
+  EXPECT_EQ(FileErrorNumber, 0);
+  FileClose(first);
+  EXPECT_EQ(FileErrorNumber, 52);  // no longer open
+  FileClose(second);
+  EXPECT_EQ(FileErrorNumber, 52);
+  EXPECT_NE(DriveRoot('D'), top_);  // the next use set the map up afresh
+
+  ConfigureDrives("C=/;D=" + top_, top_);
+  EXPECT_EQ(FileOpen("D:\\B.TXT"), 5);  // the lowest handle is free again
+  FileClose(5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"
@@ -22,6 +23,10 @@ namespace vx::test {
 
 class ProgramTest : public ::testing::Test {
  protected:
+  // The disk is reset before the members of a derived fixture are made,
+  // since one of them (a TempDrive) maps its drive as it is made.
+  ProgramTest() { ResetFileServices(); }
+
   void SetUp() override {
     ResetScreen();
     ResetKeyboard();
