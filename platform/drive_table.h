@@ -1,7 +1,8 @@
-// Drive letters mapped to host directories. The map is process-wide: it is set once at start-up from the
-// VX_DRIVES setting and the directory the program was started from (or by a
-// test), and it keeps the current drive and a current directory per drive.
-// The process's own working directory is never changed.
+// Drive letters mapped to host directories. The map is process-wide: it is
+// set once at start-up from the VX_DRIVES setting and the directory the
+// program was started from (or by a test), and it keeps the current drive
+// and a current directory per drive. The process's own working directory
+// is never changed.
 //
 // Setting text: entries "LETTER=DIRECTORY" separated by ";", e.g.
 // "C=/;D=/srv/bbs". The letter is A-Z in either case, the directory must be
