@@ -9,7 +9,7 @@
 #include "bench/bench_support.h"
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::bench {

@@ -14,10 +14,11 @@
 #include "listings/report_writer.h"
 #include "listings/user_list_screen.h"
 #include "listings/user_ordering.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
+#include "platform/error_numbers.h"
+#include "platform/file_services.h"
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"
-#include "userfile/file_services.h"
 
 namespace vx::cli {
 
@@ -76,7 +77,6 @@ int WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& ou
   std::vector<bool> passes;
   // The same limit as vx's sorted listings: a table too large to hold is
   // refused with "Out of memory" before anything is read.
-  constexpr int kOutOfMemory = 14;
   if (source.count > kMostSortedRecords) return kOutOfMemory;
   try {
     table.reserve(static_cast<std::size_t>(source.count));

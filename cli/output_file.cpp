@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/drive_map.h"
+#include "platform/error_numbers.h"
 
 namespace vx::cli {
 
@@ -78,7 +78,7 @@ int OutputFile::Open(const std::string& path) {
   target_ = path;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return error_ = 75;
+    if (S_ISDIR(st.st_mode)) return error_ = kAccessDenied;
     if (!S_ISREG(st.st_mode)) {
       // A device or a FIFO: written as it is.
       fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

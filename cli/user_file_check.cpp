@@ -5,7 +5,8 @@
 
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
-#include "userfile/file_services.h"
+#include "platform/error_numbers.h"
+#include "platform/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::cli {
@@ -99,7 +100,8 @@ std::string CheckReport(const CheckFindings& f) {
     line("partial last record: none");
   else if (f.records > f.wholeRecords)
     line("partial last record: " + Plural(f.partialBytes, "byte") + ", counted as record " +
-         std::to_string(f.records) + ", which cannot be read whole (" + ErrorText(62) + ")");
+         std::to_string(f.records) + ", which cannot be read whole (" + ErrorText(kInputPastEnd) +
+         ")");
   else
     line("partial last record: " + Plural(f.partialBytes, "byte") + ", not counted as a record");
 

@@ -1,7 +1,6 @@
 #include "cli/user_source.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +9,9 @@
 #include <filesystem>
 
 #include "config/config_file.h"
-#include "platform/drive_map.h"
-#include "userfile/file_services.h"
+#include "platform/error_numbers.h"
+#include "platform/file_services.h"
+#include "platform/regular_file.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::cli {
@@ -31,18 +31,13 @@ int OpenErrorNumber(int hostError, const std::string& path) {
 }
 
 int OpenHostFile(const std::string& path, UserSource& source) {
-  // O_NONBLOCK: a FIFO handed over as the user file cannot hang the open;
-  // it is refused below like any file that is not a regular one.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return OpenErrorNumber(errno, path);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return 75;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  source.fd = fd;
-  source.size = st.st_size;
+  // A FIFO handed over as the user file cannot hang the open; it is
+  // refused like any file that is not a regular one.
+  const OpenedFile file = OpenRegularFile(path, O_RDONLY);
+  if (file.refused) return file.ErrorNumber();
+  if (file.fd < 0) return OpenErrorNumber(file.hostError, path);
+  source.fd = file.fd;
+  source.size = file.size;
   return 0;
 }
 
@@ -69,7 +64,7 @@ int ReadAt(UserSource& source, std::int64_t offset, std::string& data) {
                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return ErrorNumberFromHost(errno);
-      if (got == 0) return 62;  // the file shrank while it was read
+      if (got == 0) return kInputPastEnd;  // the file shrank while it was read
       done += static_cast<std::size_t>(got);
     }
     return 0;
@@ -127,7 +122,7 @@ int ForEachRecord(UserSource& source, const RecordVisitor& visit,
       std::memcpy(record.bytes.data(), chunk.data() + k * kRecordLength, kRecordLength);
       if (!visit(first + k, record)) return 0;
     }
-    if (whole < records) return 62;
+    if (whole < records) return kInputPastEnd;
   }
   return 0;
 }

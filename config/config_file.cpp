@@ -1,6 +1,6 @@
 #include "config/config_file.h"
 
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 
 namespace vx {
 

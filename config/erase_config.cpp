@@ -3,13 +3,13 @@
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

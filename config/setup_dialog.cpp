@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "platform/file_services.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -12,7 +13,6 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

@@ -7,8 +7,8 @@
 
 #include "config/config_file.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/file_services.h"
 #include "ui/process_state.h"
-#include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vx::ResetProcessState();  // each input starts from a fresh process

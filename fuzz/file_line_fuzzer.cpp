@@ -8,8 +8,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/error_numbers.h"
+#include "platform/file_services.h"
 #include "ui/process_state.h"
-#include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vx::ResetProcessState();  // each input starts from a fresh process
@@ -33,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(calls <= n + 2, "no more calls than bytes and two");
     const std::string line = FileReadLine(handle, bufferSize);
     const int error = FileErrorNumber;
-    if (error == 62) {
+    if (error == kInputPastEnd) {
       Check(line.empty(), "the end of the file gives no text");
       Check(pos == n || (pos + 1 == n && bytes[n - 1] == 26),
             "every byte up to a final Ctrl-Z was read at the end");
       break;
     }
-    Check(error == 0 || error == 83, "a line reads with no error or 83 only");
+    Check(error == 0 || error == kBufferTooSmall, "a line reads with no error or 83 only");
     Check(line.find('\r') == std::string::npos, "a piece holds no CR");
     Check(bytes.compare(pos, line.size(), line) == 0, "a piece is the next bytes of the file");
     Check(static_cast<int>(line.size()) <= bufferSize, "a piece fits the buffer");
     pos += line.size();
-    if (error == 83) {
+    if (error == kBufferTooSmall) {
       Check(static_cast<int>(line.size()) == bufferSize, "a piece without CR fills the buffer");
       Check(pos < n, "a full buffer is followed by more of the line");
       continue;
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos += pos + 2 <= n ? 2 : 1;  // the CR and the byte after it
   }
   const std::string after = FileReadLine(handle, sizes[0]);
-  Check(FileErrorNumber == 62 && after.empty(), "the end stays the end");
+  Check(FileErrorNumber == kInputPastEnd && after.empty(), "the end stays the end");
   FileClose(handle);
   Check(FileErrorNumber == 0, "the file closes");
   return 0;

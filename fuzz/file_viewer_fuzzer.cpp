@@ -11,13 +11,13 @@
 #include "fuzz/fuzz_support.h"
 #include "ui/process_state.h"
 #include "platform/cell.h"
+#include "platform/file_services.h"
 #include "platform/key.h"
 #include "ui/file_viewer.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
-#include "userfile/file_services.h"
 
 namespace vx::fuzz {
 namespace {

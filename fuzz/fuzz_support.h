@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"

@@ -11,11 +11,12 @@
 #include "fuzz/fuzz_support.h"
 #include "ui/process_state.h"
 #include "platform/cell.h"
+#include "platform/error_numbers.h"
+#include "platform/file_services.h"
 #include "shell/help_aids.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
-#include "userfile/file_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vx::ResetProcessState();  // each input starts from a fresh process
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t count = 0;  // the data bytes the file gives the image
   if (size < kHeader) {
-    Check(error == 62, "a file shorter than its header is error 62");
+    Check(error == kInputPastEnd, "a file shorter than its header is error 62");
   } else {
     Check(error == 0, "a file with its header loads");
     const std::size_t length = data[5] | data[6] << 8;

@@ -8,6 +8,7 @@
 #include "listings/output_options.h"
 #include "listings/report_writer.h"
 #include "listings/user_ordering.h"
+#include "platform/file_services.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -17,7 +18,6 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

@@ -6,6 +6,7 @@
 
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
+#include "platform/file_services.h"
 #include "platform/key.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
@@ -13,7 +14,6 @@
 #include "ui/screen.h"
 #include "ui/sound.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "listings/output_options.h"
+#include "platform/error_numbers.h"
+#include "platform/file_services.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {
@@ -93,7 +94,7 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
   }
   if (static_cast<std::int64_t>(table.size()) != recordCount) {
     FileClose(handle);
-    FileErrorNumber = 14;  // "Out of memory"
+    FileErrorNumber = kOutOfMemory;
     FileErrorStop(scheme);
   }
   std::string buffer(kRecordLength, '\0');

@@ -15,18 +15,12 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/drive_map.h"
+#include "platform/error_numbers.h"
+#include "platform/regular_file.h"
 
 namespace vx {
 
 namespace {
-
-// Error numbers of the printer failures.
-constexpr int kOutOfPaper = 27;
-constexpr int kDeviceFault = 25;
-constexpr int kDeviceIoError = 57;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kNotReady = 71;
 
 // A printer device that takes no byte for this long fails the report.
 constexpr int kStallSeconds = 60;
@@ -81,7 +75,7 @@ int StatusError(int fd) {
   if (fd < 0 || ioctl(fd, LPGETSTATUS, &status) != 0) return 0;
   if (status & LP_POUTPA) return kOutOfPaper;
   if (!(status & LP_PERRORP)) return kDeviceFault;  // the error line is active low
-  if (!(status & LP_PSELECD)) return kNotReady;
+  if (!(status & LP_PSELECD)) return kDriveNotReady;
   return 0;
 }
 
@@ -99,7 +93,7 @@ int DeviceErrorNumber(int fd, int hostError) {
     case ENOENT:
       return kDeviceUnavailable;
     case EBUSY:
-      return kNotReady;
+      return kDriveNotReady;
     case EAGAIN:  // stalled for kStallSeconds
     case EPIPE:
       return kDeviceFault;
@@ -239,13 +233,12 @@ class FilePrinter : public Printer {
 
   bool BeginReport() override {
     AbortReport();
-    fd_ =
-        open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd_ < 0) return Fail(FileWriteErrorNumber(errno, errno != ENOENT));
-    // Ordinary blocking writes from here on (the flag only kept the open
-    // of a FIFO from waiting).
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    // The open of a FIFO does not wait for a reader; the writes after it
+    // are ordinary blocking ones. A FIFO or a device is written as it is.
+    const OpenedFile file =
+        OpenRegularFile(path_, O_WRONLY | O_CREAT | O_TRUNC, 0666, OtherKinds::Keep);
+    fd_ = file.fd;
+    if (fd_ < 0) return Fail(FileWriteErrorNumber(file.hostError, file.hostError != ENOENT));
     return true;
   }
 
@@ -298,7 +291,7 @@ int CupsErrorNumber(ipp_status_t status) {
   switch (status) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
     case IPP_STATUS_ERROR_BUSY:
-      return kNotReady;
+      return kDriveNotReady;
     case IPP_STATUS_ERROR_NOT_FOUND:
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return kDeviceUnavailable;
@@ -409,8 +402,8 @@ class CupsPrinter : public Printer {
     const char* accepting =
         cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     int problem = 0;
-    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) problem = kNotReady;
-    if (accepting && std::strcmp(accepting, "true") != 0) problem = kNotReady;
+    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) problem = kDriveNotReady;
+    if (accepting && std::strcmp(accepting, "true") != 0) problem = kDriveNotReady;
     cupsFreeDests(1, dest);
     return problem;
   }

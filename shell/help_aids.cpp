@@ -6,12 +6,12 @@
 #include <string>
 
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "ui/file_viewer.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
 #include "platform/printer_adapters.h"

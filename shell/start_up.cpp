@@ -2,13 +2,13 @@
 
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
+#include "platform/file_services.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
 #include "shell/title.h"
 #include "ui/display_adapter.h"
 #include "ui/hot_key_trap.h"
 #include "ui/screen.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

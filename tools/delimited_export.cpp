@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/timing.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "tools/user_detail_form.h"
 #include "ui/field_editor.h"
 #include "ui/hot_key_trap.h"
@@ -12,7 +13,6 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

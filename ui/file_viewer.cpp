@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_services.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

@@ -1,13 +1,11 @@
 #include "ui/printer_port.h"
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
 
 namespace vx {
 
 namespace {
-
-constexpr int kDeviceUnavailable = 68;
-constexpr int kDeviceIoError = 57;  // a failure that came without a reason
 
 Printer* Installed() { return CurrentPlatform().printer; }
 

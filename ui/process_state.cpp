@@ -1,5 +1,6 @@
 #include "ui/process_state.h"
 
+#include "platform/file_services.h"
 #include "platform/platform.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
@@ -11,6 +12,7 @@ namespace vx {
 
 void ResetProcessState() {
   InstallPlatform({});
+  ResetFileServices();
   ResetScreen();
   ResetKeyboard();
   ResetHotKeys();

@@ -11,8 +11,11 @@
 
 namespace vx {
 
-// Every piece of process-wide state back to its start value; open files
-// are closed and no adapter is installed.
+// Every piece of process-wide state back to its start value: no adapter
+// installed, open files closed, the file error number 0, every drive at
+// its start directory (the drive map itself stays as configured; tests
+// that need none call ForgetDrives), and the screen, box band, keys, hot
+// keys and step boundary fresh.
 void ResetProcessState();
 
 }  // namespace vx

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "platform/file_services.h"
 #include "ui/message_box.h"
 #include "ui/program_exits.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
-#include "userfile/file_services.h"
 
 namespace vx {
 

@@ -2,8 +2,8 @@
 
 #include "config/config_file.h"
 #include "fixture.h"
+#include "platform/file_services.h"
 #include "temp_drive.h"
-#include "userfile/file_services.h"
 
 namespace vx::test {
 namespace {

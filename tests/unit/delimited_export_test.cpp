@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
 #include "ui/hot_key_trap.h"
-#include "userfile/file_services.h"
 
 namespace vx::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "userfile/file_services.h"
+#include "platform/file_services.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 namespace vx {
 namespace {
@@ -26,6 +26,8 @@ namespace {
 class FileServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetFileServices();
+    ForgetDrives();
     workingDirectory_ = std::filesystem::current_path();
     char pattern[] = "/tmp/vx_files_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -397,28 +399,30 @@ TEST_F(FileServicesTest, DriveValid) {
   EXPECT_EQ(FileErrorNumber, 68);
 }
 
-TEST(FileServicesText, ErrorTexts) {
-  const std::pair<int, const char*> table[] = {
-      {7, "Out of string space"},    {14, "Out of memory"},
-      {25, "Device fault"},          {27, "Out of paper"},
-      {52, "Bad file number"},       {53, "File not found"},
-      {57, "Device I/O error"},      {58, "File already exists"},
-      {61, "Disk is full"},          {62, "Input past end"},
-      {64, "Bad filename"},          {67, "Directory is full"},
-      {68, "Device unavailable"},    {70, "Write protect violation"},
-      {71, "Drive not ready"},       {72, "Disk media error"},
-      {73, "Network not installed"}, {74, "Rename across disks"},
-      {75, "Access denied"},         {76, "Path not found"},
-      {77, "Invalid drive spec"},    {78, "Too many handles"},
-      {79, "Bad FAT image"},         {80, "Invalid time data"},
-      {81, "Invalid date data"},     {82, "Invalid parameter"},
-      {83, "Buffer too small"},      {84, "Current directory renamed"},
-      {85, "Locking conflict"},      {86, "Sharing conflict"},
-      {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
-      {0, "Undefined error"},        {-1, "Undefined error"},
-      {63, "Undefined error"},       {127, "Undefined error"},
-  };
-  for (const auto& [number, text] : table) EXPECT_EQ(ErrorText(number), text) << number;
+TEST_F(FileServicesTest, ResetClosesEveryHandleAndPutsTheDrivesBackAtTheirStart) {
+  MakeFile("A.TXT");
+  MakeFile("B.TXT");
+  const int first = FileOpen("D:\\A.TXT");
+  const int second = FileOpen("D:\\B.TXT", FileAccess::Read);
+  ASSERT_EQ(first, 5);
+  ASSERT_EQ(second, 6);
+  MakeDirectory("SUB");
+  DirChange("D:\\SUB");
+  ASSERT_EQ(DirCurrent("D"), "\\SUB");
+  FileClose(99);
+  ASSERT_EQ(FileErrorNumber, 52);
+
+  ResetFileServices();
+  EXPECT_EQ(FileErrorNumber, 0);
+  FileClose(first);
+  EXPECT_EQ(FileErrorNumber, 52);  // no longer open
+  FileClose(second);
+  EXPECT_EQ(FileErrorNumber, 52);
+  EXPECT_EQ(DriveRoot('D'), top_);  // the map stays as configured
+  EXPECT_EQ(DirCurrent("D"), "\\");  // at its start directory again
+
+  EXPECT_EQ(FileOpen("D:\\B.TXT"), 5);  // the lowest handle is free again
+  FileClose(5);
 }
 
 }  // namespace

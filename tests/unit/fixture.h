@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_table.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"
@@ -23,6 +24,14 @@ namespace vx::test {
 
 class ProgramTest : public ::testing::Test {
  protected:
+  // The drive map is forgotten before the members of a derived fixture
+  // are made, since one of them (a TempDrive) maps its drive as it is made;
+  // no test sees another's drives.
+  ProgramTest() {
+    ResetProcessState();
+    ForgetDrives();
+  }
+
   void SetUp() override {
     ResetProcessState();
     program = ProgramState{};

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "shell/hot_keys.h"
 #include "temp_drive.h"
 #include "ui/field_editor.h"
-#include "userfile/file_services.h"
 
 namespace vx::test {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "expected_report.h"
 #include "fixture.h"
+#include "platform/file_services.h"
 #include "platform/memory_printer.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
 #include "temp_drive.h"
 #include "ui/hot_key_trap.h"
 #include "ui/printer_port.h"
-#include "userfile/file_services.h"
 
 namespace vx::test {
 namespace {

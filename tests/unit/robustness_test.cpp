@@ -25,6 +25,7 @@
 #include "listings/output_options.h"
 #include "listings/printed_report.h"
 #include "listings/user_list_screen.h"
+#include "platform/file_services.h"
 #include "platform/memory_printer.h"
 #include "platform/printer_adapters.h"
 #include "platform/program_end.h"
@@ -34,7 +35,6 @@
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"
 #include "ui/file_viewer.h"
-#include "userfile/file_services.h"
 
 namespace vx::test {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "fixture.h"
 #include "frame_recorder.h"
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
 #include "ui/message_box.h"
-#include "userfile/file_services.h"
 
 namespace vx::test {
 namespace {

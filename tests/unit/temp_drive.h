@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/drive_map.h"
+#include "platform/drive_table.h"
 
 namespace vx::test {
 

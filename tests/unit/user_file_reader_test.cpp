@@ -2,9 +2,9 @@
 #include <sys/stat.h>
 
 #include "fixture.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::test {

@@ -10,9 +10,9 @@
 
 #include "fixture.h"
 #include "listings/output_options.h"
+#include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
-#include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx::test {

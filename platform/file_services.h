@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_numbers.h"
+
 namespace vx {
 
-// 0 = none. The numbers and their texts are those of ErrorText.
+// 0 = none; otherwise one of the numbers of platform/error_numbers.h.
 extern int FileErrorNumber;
 
 enum class FileAccess { ReadWrite, Read };
@@ -53,7 +55,9 @@ std::string DirCurrent(std::string_view drive);
 int DriveCurrent();
 // True when the drive is mapped and its directory exists; false for "".
 bool DriveValid(std::string_view letter);
-// The message text of an error number.
-std::string ErrorText(int number);
 
+// The disk state back at its start: every open handle closed,
+// FileErrorNumber 0, and every drive's current directory and the current
+// drive back where the drive map was set up (part of ResetProcessState).
+void ResetFileServices();
 }  // namespace vx

@@ -1,10 +1,10 @@
 // The file services over the drive map. Handles are the program's own
 // numbers, from 5 up (the lowest free one, as DOS gives them), each over a
 // host descriptor. Only regular files are opened: a directory, a FIFO or a
-// device is refused with 75, and the open itself never waits (O_NONBLOCK,
-// cleared once the file is known to be regular), so a FIFO handed over as a
-// user file cannot hang the program.
-#include "userfile/file_services.h"
+// device is refused with 75, and the open itself never waits
+// (OpenRegularFile), so a FIFO handed over as a user file cannot hang the
+// program.
+#include "platform/file_services.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,11 @@
 #include <cstring>
 #include <map>
 
-#include "platform/drive_map.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/drive_table.h"
+#include "platform/error_numbers.h"
+#include "platform/regular_file.h"
 
 namespace vx {
 
@@ -47,7 +51,7 @@ void Fail(int hostError) { FileErrorNumber = ErrorNumberFromHost(hostError); }
 OpenFile* Lookup(int handle) {
   const auto it = gFiles.find(handle);
   if (it == gFiles.end()) {
-    FileErrorNumber = 52;
+    FileErrorNumber = kBadFileNumber;
     return nullptr;
   }
   return &it->second;
@@ -55,12 +59,8 @@ OpenFile* Lookup(int handle) {
 
 bool CheckName(std::string_view name) {
   if (!name.empty() && name.size() <= kLongestName) return true;
-  FileErrorNumber = 64;
+  FileErrorNumber = kBadFileName;
   return false;
-}
-
-bool HasWildcard(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
 }
 
 // Gives the bytes read ahead back to the host, so that its position is the
@@ -127,25 +127,18 @@ int FileOpen(std::string_view name, FileAccess access) {
     return -1;
   }
   if (!path.found) {
-    FileErrorNumber = 53;
+    FileErrorNumber = kFileNotFound;
     return -1;
   }
-  const int mode = access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
-  const int fd = open(path.HostName().c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    Fail(errno);
+  const OpenedFile file =
+      OpenRegularFile(path.HostName(), access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
+  if (file.fd < 0) {
+    FileErrorNumber = file.ErrorNumber();
     return -1;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    FileErrorNumber = 75;
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   int handle = 5;
   while (gFiles.count(handle)) ++handle;
-  gFiles[handle].fd = fd;
+  gFiles[handle].fd = file.fd;
   return handle;
 }
 
@@ -161,7 +154,7 @@ void FileCreate(std::string_view name) {
   struct stat st;
   // Never truncate, or wait on, anything but a regular file.
   if (path.found && stat(hostName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    FileErrorNumber = 75;
+    FileErrorNumber = kAccessDenied;
     return;
   }
   const int fd = open(hostName.c_str(),
@@ -169,9 +162,9 @@ void FileCreate(std::string_view name) {
   if (fd < 0) {
     const int error = errno;
     if ((error == EACCES || error == EPERM) && path.found)
-      FileErrorNumber = 87;  // the file is there but may not be written
+      FileErrorNumber = kReadOnlyConflict;  // the file is there but may not be written
     else if ((error == ENOSPC || error == EDQUOT) && !path.found)
-      FileErrorNumber = 67;  // no room for a new entry
+      FileErrorNumber = kDirectoryFull;  // no room for a new entry
     else
       Fail(error);
     return;
@@ -193,7 +186,7 @@ void FileRead(int handle, std::string& buffer) {
   OpenFile* file = Lookup(handle);
   if (!file) return;
   if (buffer.empty()) {
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
     return;
   }
   if (!Settle(*file)) return;
@@ -201,7 +194,7 @@ void FileRead(int handle, std::string& buffer) {
   if (got < 0)
     Fail(errno);
   else if (static_cast<std::size_t>(got) < buffer.size())
-    FileErrorNumber = 62;
+    FileErrorNumber = kInputPastEnd;
 }
 
 void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
@@ -209,12 +202,12 @@ void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length)
   OpenFile* file = Lookup(handle);
   if (!file) return;
   if (length <= 0) {
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
     return;
   }
   // A record before the first, or one whose offset cannot be held.
   if (n < 1 || n - 1 > INT64_MAX / length) {
-    FileErrorNumber = 82;
+    FileErrorNumber = kInvalidParameter;
     return;
   }
   if (!Settle(*file)) return;
@@ -227,7 +220,7 @@ void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length)
   if (got < 0)
     Fail(errno);
   else if (got < length)
-    FileErrorNumber = 62;
+    FileErrorNumber = kInputPastEnd;
 }
 
 void FileWrite(int handle, std::string_view data) {
@@ -240,11 +233,11 @@ void FileWrite(int handle, std::string_view data) {
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       // EBADF on a handle we hold: it was opened for reading only.
-      FileErrorNumber = errno == EBADF ? 75 : ErrorNumberFromHost(errno);
+      FileErrorNumber = errno == EBADF ? kAccessDenied : ErrorNumberFromHost(errno);
       return;
     }
     if (put == 0) {
-      FileErrorNumber = 61;
+      FileErrorNumber = kDiskFull;
       return;
     }
     done += static_cast<std::size_t>(put);
@@ -256,7 +249,7 @@ void FileSeek(int handle, std::int64_t offset) {
   OpenFile* file = Lookup(handle);
   if (!file) return;
   if (offset < 0) {
-    FileErrorNumber = 82;
+    FileErrorNumber = kInvalidParameter;
     return;
   }
   file->ahead.clear();  // an absolute seek needs no read-ahead given back
@@ -300,7 +293,7 @@ std::string FileReadLine(int handle, int bufferSize) {
   OpenFile* file = Lookup(handle);
   if (!file) return "";
   if (bufferSize <= 0) {
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
     return "";
   }
   const auto size = static_cast<std::size_t>(bufferSize);
@@ -313,7 +306,7 @@ std::string FileReadLine(int handle, int bufferSize) {
   if (available < size + 2 && end > 0 && bytes[end - 1] == 26) --end;
   if (end == 0) {
     file->aheadPos += available;
-    FileErrorNumber = 62;
+    FileErrorNumber = kInputPastEnd;
     return "";
   }
   const std::size_t limit = std::min(size, end);
@@ -326,7 +319,7 @@ std::string FileReadLine(int handle, int bufferSize) {
   std::string line(bytes, limit);
   if (limit < end) {
     file->aheadPos += limit;
-    FileErrorNumber = 83;
+    FileErrorNumber = kBufferTooSmall;
   } else {
     file->aheadPos += available;  // the last line, and a final Ctrl-Z after it
   }
@@ -370,13 +363,13 @@ void FileDelete(std::string_view name) {
     return;
   }
   if (!path.found) {
-    FileErrorNumber = 53;
+    FileErrorNumber = kFileNotFound;
     return;
   }
   const std::string hostName = path.HostName();
   struct stat st;
   if (lstat(hostName.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    FileErrorNumber = 75;
+    FileErrorNumber = kAccessDenied;
     return;
   }
   if (unlink(hostName.c_str()) != 0) Fail(errno);
@@ -388,7 +381,7 @@ void FileDelete(std::string_view name) {
 void DirChange(std::string_view path) {
   FileErrorNumber = 0;
   if (path.empty() || path.size() > PATH_MAX) {
-    FileErrorNumber = 64;
+    FileErrorNumber = kBadFileName;
     return;
   }
   const HostPath directory = ResolveDosDirectory(path);
@@ -427,44 +420,11 @@ bool DriveValid(std::string_view letter) {
   return !letter.empty() && DriveStatus(letter.front()) == 0;
 }
 
-std::string ErrorText(int number) {
-  // clang-format off
-  switch (number) {
-    case 7: return "Out of string space";
-    case 14: return "Out of memory";
-    case 25: return "Device fault";
-    case 27: return "Out of paper";
-    case 52: return "Bad file number";
-    case 53: return "File not found";
-    case 57: return "Device I/O error";
-    case 58: return "File already exists";
-    case 61: return "Disk is full";
-    case 62: return "Input past end";
-    case 64: return "Bad filename";
-    case 67: return "Directory is full";
-    case 68: return "Device unavailable";
-    case 70: return "Write protect violation";
-    case 71: return "Drive not ready";
-    case 72: return "Disk media error";
-    case 73: return "Network not installed";
-    case 74: return "Rename across disks";
-    case 75: return "Access denied";
-    case 76: return "Path not found";
-    case 77: return "Invalid drive spec";
-    case 78: return "Too many handles";
-    case 79: return "Bad FAT image";
-    case 80: return "Invalid time data";
-    case 81: return "Invalid date data";
-    case 82: return "Invalid parameter";
-    case 83: return "Buffer too small";
-    case 84: return "Current directory renamed";
-    case 85: return "Locking conflict";
-    case 86: return "Sharing conflict";
-    case 87: return "Read-only conflict";
-    case 100: return "Insufficient number of elements";
-    default: return "Undefined error";
-  }
-  // clang-format on
+void ResetFileServices() {
+  for (const auto& entry : gFiles) close(entry.second.fd);
+  gFiles.clear();
+  FileErrorNumber = 0;
+  RestartDrives();
 }
 
 }  // namespace vx

@@ -1,0 +1,131 @@
+#include "platform/dos_names.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace vx {
+
+namespace {
+
+// A byte that is not part of valid UTF-8 stands for itself as a lone
+// surrogate, which no DOS character ever decodes to.
+constexpr char32_t kStrayByte = 0xDC00;
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+      length = 1, c = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, c = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, c = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, c = lead & 0x07, minimum = 0x10000;
+    }
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+    if (valid) {
+      out += c;
+      i += static_cast<std::size_t>(length);
+    } else {
+      out += kStrayByte + lead;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Upper case for the letters that CP437 holds and their other case: ASCII,
+// Latin-1, ÿ, ƒ and the Greek letters. Our own table, so that matching does
+// not depend on the locale.
+char32_t Fold(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c < 0x80) return c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+  if (c == 0xFF) return 0x178;
+  if (c == 0x192) return 0x191;
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  if (c >= 0x3B1 && c <= 0x3C9) return c - 0x20;
+  return c;
+}
+
+// One FCB field: "*" matches the rest, "?" one character or the end.
+bool FieldMatches(std::u32string_view pattern, std::u32string_view name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == U'*') return true;
+    if (pattern[i] == U'?') continue;
+    if (i >= name.size() || pattern[i] != name[i]) return false;
+  }
+  return name.size() <= pattern.size();
+}
+
+std::pair<std::u32string_view, std::u32string_view> SplitAtLastDot(std::u32string_view text) {
+  const std::size_t dot = text.rfind(U'.');
+  if (dot == std::u32string_view::npos) return {text, {}};
+  return {text.substr(0, dot), text.substr(dot + 1)};
+}
+
+}  // namespace
+
+std::u32string FoldedName(std::string_view utf8) {
+  std::u32string text = DecodeUtf8(utf8);
+  for (char32_t& c : text) c = Fold(c);
+  return text;
+}
+
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string DosFormOfHostName(std::string_view hostName) {
+  std::string form;
+  for (char32_t c : DecodeUtf8(hostName)) {
+    char code = '_';
+    if (c < 0x80) {
+      code = static_cast<char>(c);
+    } else if (std::optional<std::uint8_t> cp437 = UnicodeToCp437(c)) {
+      code = static_cast<char>(*cp437);
+    }
+    // Characters that would mean something else in a DOS path.
+    if (code == '\0' || code == '\\' || code == '/' || code == ':' || code == '*' || code == '?')
+      code = '_';
+    form += code;
+  }
+  return form;
+}
+
+std::string DosNameToUtf8(std::string_view dosName) {
+  std::string out;
+  for (char byte : dosName) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x80)
+      out += byte;
+    else
+      AppendUtf8(out, Cp437ToUnicode(code));
+  }
+  return out;
+}
+
+bool DosPatternMatches(std::string_view pattern, std::string_view hostName) {
+  const std::u32string foldedPattern = FoldedName(pattern);
+  const std::u32string foldedName = FoldedName(hostName);
+  const auto [patternBase, patternExtension] = SplitAtLastDot(foldedPattern);
+  const auto [nameBase, nameExtension] = SplitAtLastDot(foldedName);
+  return FieldMatches(patternBase, nameBase) && FieldMatches(patternExtension, nameExtension);
+}
+
+}  // namespace vx

@@ -1,0 +1,98 @@
+#include "platform/drive_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_tree.h"
+
+namespace vx {
+namespace {
+
+class DriveTableTest : public test::HostTreeTest {
+ protected:
+  // The map as text: "C=/;D=$/a", letters in order.
+  std::string MapText() const {
+    std::string text;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      const std::string root = DriveRoot(letter);
+      if (root.empty()) continue;
+      if (!text.empty()) text += ';';
+      text += std::string(1, letter) + "=" + root;
+    }
+    return text;
+  }
+};
+
+TEST_F(DriveTableTest, SettingsAreReadEntryByEntry) {
+  MakeDirectory("a");
+  MakeDirectory("b");
+  struct Case {
+    std::string setting;
+    std::string map;
+    std::vector<std::string> ignored;
+    bool usedDefault;
+  };
+  const Case cases[] = {
+      {"", "C=/", {}, false},
+      {" ; ;", "C=/", {}, false},
+      {"d=$/a", "D=$/a", {}, false},
+      {" C=/ ; D = $/a ;", "C=/;D=$/a", {}, false},
+      {"D=$/b/../a/./", "D=$/a", {}, false},
+      {"D=$/a;d=/;E=$/b", "D=$/a;E=$/b", {"d=/"}, false},
+      {"CD=/;5=/;D=relative;D;=/;E=", "C=/", {"CD=/", "5=/", "D=relative", "D", "=/", "E="}, true},
+  };
+  for (const Case& c : cases) {
+    // The start directory lies inside every map of the table.
+    const DriveSetup setup = ConfigureDrives(At(c.setting), At("$/a"));
+    EXPECT_EQ(MapText(), At(c.map)) << c.setting;
+    EXPECT_EQ(setup.ignoredEntries, c.ignored) << c.setting;
+    EXPECT_EQ(setup.usedDefault, c.usedDefault) << c.setting;
+    EXPECT_EQ(setup.startDrive, 0) << c.setting;
+  }
+}
+
+TEST_F(DriveTableTest, StartDriveHoldsTheStartDirectory) {
+  MakeDirectory("a/b");
+  MakeDirectory("c");
+  struct Case {
+    std::string setting;
+    std::string start;
+    char current;
+    std::vector<std::string> directory;
+    char startDrive;  // a drive given to the start directory
+  };
+  const Case cases[] = {
+      {"C=/;D=$", "$/a/b", 'D', {"a", "b"}, 0},
+      {"C=/;D=$;E=$/a", "$/a/b", 'E', {"b"}, 0},  // the longest directory
+      {"E=$/a;D=$/a", "$/a", 'D', {}, 0},         // a tie: the lower letter
+      {"D=$/a", "$/c", 'C', {}, 'C'},
+      {"C=$/a;D=$/missing", "$/c", 'E', {}, 'E'},
+  };
+  for (const Case& c : cases) {
+    const DriveSetup setup = ConfigureDrives(At(c.setting), At(c.start));
+    EXPECT_EQ(CurrentDrive(), c.current) << c.setting;
+    EXPECT_EQ(DriveDirectory(c.current), c.directory) << c.setting;
+    EXPECT_EQ(setup.startDrive, c.startDrive) << c.setting;
+    if (c.startDrive) {
+      EXPECT_EQ(DriveRoot(c.startDrive), At(c.start)) << c.setting;
+    }
+  }
+  // Every other drive starts at its root.
+  ConfigureDrives(At("C=/;D=$"), At("$/a/b"));
+  EXPECT_TRUE(DriveDirectory('C').empty());
+}
+
+TEST_F(DriveTableTest, DriveStatus) {
+  MakeDirectory("a");
+  ConfigureDrives(At("C=/;D=$/a;M=$/missing"), At("$/a"));
+  EXPECT_EQ(DriveStatus('D'), 0);
+  EXPECT_EQ(DriveStatus('d'), 0);
+  EXPECT_EQ(DriveStatus('M'), 68);
+  EXPECT_EQ(DriveStatus('Q'), 77);
+  EXPECT_EQ(DriveStatus('1'), 77);
+}
+
+}  // namespace
+}  // namespace vx
