@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include "platform/ascii.h"
 #include "shell/program_state.h"
 #include "userfile/file_services.h"
 
@@ -32,8 +33,7 @@ void LoadConfig() {
 }
 
 void SaveConfig(std::string_view drive, std::string_view path, std::string_view name) {
-  std::string spec;
-  for (char ch : drive) spec.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch);
+  std::string spec = AsciiUpper(drive);
   spec += ':';
   spec += path;
   spec += name;

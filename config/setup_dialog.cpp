@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "platform/ascii.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
 #include "ui/field_editor.h"
@@ -50,12 +51,6 @@ namespace {
 constexpr int kEnter = 13, kEsc = 27;
 constexpr int kRed = 79;  // white on red, the warning colour
 
-std::string Upper(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return text;
-}
-
 void CloseBox() { MessageBox("", 0, Program().Scheme); }
 
 // The warning colour over a box, in colour mode only.
@@ -99,7 +94,7 @@ bool AskPath(char drive, std::string& path) {
       CloseBox();
       return false;
     }
-    path = path.empty() ? "\\" : "\\" + Upper(path);
+    path = path.empty() ? "\\" : "\\" + AsciiUpper(path);
 
     const std::string remembered = DirCurrent(driveText);
     DirChange(driveText + ":" + path);
@@ -134,7 +129,7 @@ bool AskName(char drive, const std::string& path, std::string& name) {
       return false;
     }
     if (name.empty()) name = "USERS";
-    name = (path == "\\" ? "" : "\\") + Upper(name);
+    name = (path == "\\" ? "" : "\\") + AsciiUpper(name);
 
     const std::string userFile = std::string(1, drive) + ":" + path + name;
     if (!FileExists(userFile)) {

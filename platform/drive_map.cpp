@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace vx {
@@ -37,14 +38,13 @@ DriveMap& Map() {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The letters in the order in which a free or a first drive is chosen: C to
 // Z, then the floppy letters.
 constexpr std::string_view kLetterOrder = "CDEFGHIJKLMNOPQRSTUVWXYZAB";
 
 std::optional<Drive>* Slot(char letter) {
-  letter = Upper(letter);
+  letter = AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return nullptr;
   return &Map().drives[static_cast<std::size_t>(letter - 'A')];
 }
@@ -165,8 +165,7 @@ std::u32string DecodeUtf8(std::string_view text) {
 // Latin-1, ÿ, ƒ and the Greek letters. Our own table, so that matching does
 // not depend on the locale.
 char32_t Fold(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 0x20;
-  if (c < 0x80) return c;
+  if (c < 0x80) return static_cast<char32_t>(AsciiUpper(static_cast<char>(c)));
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
   if (c == 0xFF) return 0x178;
   if (c == 0x192) return 0x191;
@@ -304,7 +303,7 @@ DosPath Parse(std::string_view text, bool wildcardsInLast) {
   if (text.find('\0') != std::string_view::npos) return path.error = 64, path;
   if (text.size() >= 2 && text[1] == ':') {
     if (!IsAsciiLetter(text[0])) return path.error = 64, path;
-    path.drive = Upper(text[0]);
+    path.drive = AsciiUpper(text[0]);
     text.remove_prefix(2);
   } else {
     path.drive = CurrentDrive();
@@ -369,11 +368,12 @@ DriveSetup ConfigureDrives(std::string_view setting, std::string_view workingDir
     const std::string_view directory =
         equals == std::string_view::npos ? "" : Trim(entry.substr(equals + 1));
     if (letter.size() != 1 || !IsAsciiLetter(letter[0]) || directory.empty() ||
-        directory.front() != '/' || gMap.drives[static_cast<std::size_t>(Upper(letter[0]) - 'A')]) {
+        directory.front() != '/' ||
+        gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')]) {
       setup.ignoredEntries.emplace_back(entry);
       continue;
     }
-    gMap.drives[static_cast<std::size_t>(Upper(letter[0]) - 'A')] =
+    gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')] =
         Drive{CanonicalDirectory(directory), {}};
     any = true;
   }

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
+#include "platform/ascii.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
 #include "shell/program_state.h"
@@ -33,7 +34,13 @@ CommandWords SplitCommandLine(std::string_view tail, int limit) {
 
 bool IsColourAdapter(int monitorCode) {
   switch (monitorCode) {
-    case 3: case 5: case 6: case 7: case 8: case 9: case 11:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
       return true;
     default:
       return false;
@@ -55,10 +62,7 @@ namespace {
 std::string NormaliseTail(std::string_view tail) {
   std::size_t start = 0;
   while (start < tail.size() && tail[start] == ' ') ++start;
-  std::string out(tail.substr(start));
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return out;
+  return AsciiUpper(tail.substr(start));
 }
 
 }  // namespace

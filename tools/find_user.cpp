@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "listings/output_options.h"
+#include "platform/ascii.h"
 #include "shell/program_state.h"
 #include "tools/user_detail_form.h"
 #include "ui/field_editor.h"
@@ -36,13 +37,6 @@ constexpr int kWarningTicks = 75;
 
 constexpr int kWhiteOnRed = 79, kBrightWhiteOnBlue = 31;
 
-// Letters a to z in upper case; every other byte as it is.
-std::string UpperCase(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
-
 // The name typed into the empty form's name box, trailing blanks removed.
 // The field editor is called again after every key that ends it but Enter
 // and Esc, from where the cursor was left.
@@ -62,7 +56,7 @@ std::string TypedName() {
 }  // namespace
 
 std::string SearchName(std::string_view typed) {
-  return UpperCase(TrimTrailingBlanks(std::string(typed)));
+  return AsciiUpper(TrimTrailingBlanks(std::string(typed)));
 }
 
 bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
@@ -95,7 +89,7 @@ void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& 
     ReadUserRecord(handle, n, record, scheme);
     if (MatchesSearchName(record, searchName)) {
       SetCursor(kNameRow, kNameLeft);
-      PrintText(" " + UpperCase(UserName(record)) + " ", false);
+      PrintText(" " + AsciiUpper(UserName(record)) + " ", false);
       ShowUserDetail(record, n, result);
       if (result == "OK") {
         result.clear();

@@ -1,15 +1,10 @@
 #include "ui/bar_menu.h"
 
+#include "platform/ascii.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace vx {
-
-namespace {
-
-int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
-}  // namespace
 
 void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
   int last = 0;
@@ -109,7 +104,7 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
       for (int step = 1; step <= last; ++step) {
         const int j = (choice - 1 + step) % last + 1;
         const std::string& item = items[static_cast<std::size_t>(j)];
-        if (!item.empty() && UpperAscii(static_cast<unsigned char>(item[0])) == UpperAscii(k)) {
+        if (!item.empty() && AsciiUpper(item[0]) == AsciiUpper(key[0])) {
           choice = j;
           redraw = true;
           break;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "userfile/file_services.h"
@@ -128,13 +129,6 @@ void ReadPage(View& view, int first, int height) {
   }
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return out;
-}
-
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -148,7 +142,7 @@ void PutChar(unsigned char ch, int attr, int row, int col) {
 }  // namespace
 
 void FileViewer(std::string& fileName, int& width, int& height, int& colour) {
-  fileName = Upper(Trimmed(fileName));
+  fileName = AsciiUpper(Trimmed(fileName));
   const int r0 = CursorRow(), c0 = CursorColumn();
   int foreground = 0, background = 0;
   SplitAttribute(colour, foreground, background);

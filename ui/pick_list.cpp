@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ascii.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -15,9 +16,6 @@ constexpr char kCornerTopLeft = static_cast<char>(201), kCornerTopRight = static
                kCornerBottomRight = static_cast<char>(188), kRule = static_cast<char>(205),
                kSide = static_cast<char>(186), kArrowUp = 24, kArrowDown = 25,
                kTrack = static_cast<char>(178), kThumb = 8;
-
-int LowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 // The frame colours swapped: FrameColour = 16 x b + f gives 16 x (f AND 7) + b.
 int ScrollColour(int frameColour) {
@@ -112,8 +110,7 @@ struct List {
       const int j = (choice - 1 + step) % last + 1;
       const std::string& item = items[static_cast<std::size_t>(j)];
       if (item.empty()) continue;
-      const int c = static_cast<unsigned char>(item[0]);
-      if (c == UpperAscii(key) || c == LowerAscii(key)) return j;
+      if (AsciiUpper(item[0]) == AsciiUpper(static_cast<char>(key))) return j;
     }
     return 0;
   }
