@@ -126,37 +126,14 @@ std::string ProcessWorkingDirectory() {
 // surrogate, which no DOS character ever decodes to.
 constexpr char32_t kStrayByte = 0xDC00;
 
-std::u32string DecodeUtf8(std::string_view text) {
+// The characters of a host name, each stray byte as its surrogate.
+std::u32string HostCharacters(std::string_view text) {
   std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1, c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07, minimum = 0x10000;
-    }
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-    if (valid) {
-      out += c;
-      i += static_cast<std::size_t>(length);
-    } else {
-      out += kStrayByte + lead;
-      ++i;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::optional<char32_t> c = DecodeUtf8(text, i))
+      out += *c;
+    else
+      out += kStrayByte + static_cast<unsigned char>(text[i++]);
   }
   return out;
 }
@@ -175,7 +152,7 @@ char32_t Fold(char32_t c) {
 }
 
 std::u32string Folded(std::string_view utf8) {
-  std::u32string text = DecodeUtf8(utf8);
+  std::u32string text = HostCharacters(utf8);
   for (char32_t& c : text) c = Fold(c);
   return text;
 }
@@ -259,7 +236,7 @@ int FindEntry(int directoryFd, const std::string& wanted, std::string& hostName,
   for (std::string& name : ListNames(directoryFd)) {
     if (Folded(name) == key) {
       if (!caseless || name < *caseless) caseless = name;
-    } else if (!caseless && Folded(DosNameToUtf8(DosFormOfHostName(name))) == key) {
+    } else if (!caseless && Folded(Cp437ToUtf8(DosFormOfHostName(name))) == key) {
       if (!byDosForm || name < *byDosForm) byDosForm = std::move(name);
     }
   }
@@ -279,7 +256,7 @@ int Step(Walk& walk, const std::string& dosComponent) {
   }
   std::string hostName;
   bool found = false;
-  if (int error = FindEntry(walk.Top(), DosNameToUtf8(dosComponent), hostName, found, false))
+  if (int error = FindEntry(walk.Top(), Cp437ToUtf8(dosComponent), hostName, found, false))
     return error;
   if (!found) return 76;
   return walk.Enter(hostName);
@@ -466,7 +443,7 @@ HostPath ResolveDosFile(std::string_view dosName, bool wildcards) {
     if ((result.error = Step(walk, path.parts[i]))) return result;
   result.components = walk.names;
   result.directory = JoinHostPath(walk.root, walk.names);
-  result.name = DosNameToUtf8(path.parts.back());
+  result.name = Cp437ToUtf8(path.parts.back());
   if (wildcards && HasWildcard(path.parts.back())) return result;
   std::string hostName;
   result.error = FindEntry(walk.Top(), result.name, hostName, result.found, true);
@@ -495,7 +472,7 @@ HostPath ResolveDosDirectory(std::string_view dosPath) {
 
 std::string DosFormOfHostName(std::string_view hostName) {
   std::string form;
-  for (char32_t c : DecodeUtf8(hostName)) {
+  for (char32_t c : HostCharacters(hostName)) {
     char code = '_';
     if (c < 0x80) {
       code = static_cast<char>(c);
@@ -508,18 +485,6 @@ std::string DosFormOfHostName(std::string_view hostName) {
     form += code;
   }
   return form;
-}
-
-std::string DosNameToUtf8(std::string_view dosName) {
-  std::string out;
-  for (char byte : dosName) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    if (code < 0x80)
-      out += byte;
-    else
-      AppendUtf8(out, Cp437ToUnicode(code));
-  }
-  return out;
 }
 
 namespace {
