@@ -44,7 +44,7 @@ void ConfirmErase(const ColourScheme& scheme, bool& cancelled) {
   MessageBox(kEraseConfirmText, 40, scheme);
   if (Program().ColourMode) PaintRegion(10, 18, 15, 61, 79);
   const Key key = WaitKey();
-  cancelled = key.size() == 1 && key[0] == 27;
+  cancelled = key == CharKey(kEsc);
   MessageBox("", 40, scheme);
   SetCursor(row, col);
 }

@@ -48,7 +48,6 @@ std::string BadNameText(std::string_view path) {
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27;
 constexpr int kRed = 79;  // white on red, the warning colour
 
 void CloseBox() { MessageBox("", 0, Program().Scheme); }

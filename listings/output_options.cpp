@@ -154,7 +154,7 @@ void ConfirmOutput(std::string& result, std::string_view mode, const ColourSchem
   SetCursor(10, 10);
   MessageBox(text, 40, scheme);
   if (Program().ColourMode) PaintRegion(10, 18, 16, 61, 47);
-  if (WaitKey() == CharKey(27)) result = "YES";
+  if (WaitKey() == CharKey(kEsc)) result = "YES";
   MessageBox("", 0, scheme);
   SetCursor(1, 1);
 }

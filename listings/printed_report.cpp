@@ -97,7 +97,7 @@ void PrintAllUsers(UserRecord& record, const ColourScheme& scheme) {
       boxUp = true;
     }
     PlaySignal(6);
-    if (WaitKey() == CharKey(27)) {
+    if (WaitKey() == CharKey(kEsc)) {
       ClearScreen();
       DrawBackdrop();
       return;

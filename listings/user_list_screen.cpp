@@ -119,7 +119,7 @@ void WriteListLine(ListPosition& at, const UserRecord& record, const ListVariant
 bool PageStep(ListPosition& at, bool last, const ListVariant& variant) {
   if (at.row == kPageFull) {
     WriteFooter(at.page);
-    if (WaitKey() == CharKey(27)) return true;
+    if (WaitKey() == CharKey(kEsc)) return true;
     // From the first page turn on the options stay as the listing shows them.
     SwitchListKeys(variant, false);
     SetTextWindow(kListTop, kListBottom);
@@ -131,7 +131,7 @@ bool PageStep(ListPosition& at, bool last, const ListVariant& variant) {
   if (last) {
     WriteFooter(at.page);
     PlaySignal(2);
-    return WaitKey() == CharKey(27);
+    return WaitKey() == CharKey(kEsc);
   }
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include "listings/output_options.h"
 #include "platform/ascii.h"
+#include "platform/key.h"
 #include "shell/program_state.h"
 #include "tools/user_detail_form.h"
 #include "ui/field_editor.h"
@@ -48,7 +49,7 @@ std::string TypedName() {
   do {
     int left = kNameLeft, right = kNameRight;
     FieldEditor(text, left, right, exitCode);
-  } while (exitCode != 13 && exitCode != 27);
+  } while (exitCode != kEnter && exitCode != kEsc);
   SetColours(15, 0);
   return text;
 }

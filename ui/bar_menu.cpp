@@ -65,11 +65,11 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
     const Key key = PollKey();
     if (IsExtended(key)) {
       switch (ScanOf(key)) {
-        case 71:  // Home
+        case scan::Home:
           choice = 1;
           redraw = true;
           break;
-        case 75:  // Left
+        case scan::Left:
           if (choice > 1) {
             if (pos[choice] < 0) redraw = true;
             --choice;
@@ -78,7 +78,7 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
             redraw = true;
           }
           break;
-        case 77:  // Right
+        case scan::Right:
           if (choice < last) {
             ++choice;
             if (pos[choice] < 0) redraw = true;
@@ -87,7 +87,7 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
             redraw = true;
           }
           break;
-        case 79:  // End
+        case scan::End:
           choice = last;
           redraw = true;
           break;
@@ -96,8 +96,8 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
       }
     } else if (key.size() == 1) {
       const int k = static_cast<unsigned char>(key[0]);
-      if (k == 13) break;
-      if (k == 27) {
+      if (k == kEnter) break;
+      if (k == kEsc) {
         choice = 0;
         break;
       }

@@ -11,8 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
-
 // One call's edit: the buffer, exactly the field's length, and the row
 // and first column the field was opened on.
 struct Field {
@@ -129,8 +127,7 @@ void FieldEditor(std::string& text, int& leftCol, int& rightCol, int& exitCode) 
     } else if (k == -scan::Ins) {
       insert = !insert;
       const int bottom = CursorBottom();
-      SetCursor(std::nullopt, std::nullopt, std::nullopt, insert ? bottom / 2 : bottom - 1,
-                bottom);
+      SetCursor(std::nullopt, std::nullopt, std::nullopt, insert ? bottom / 2 : bottom - 1, bottom);
     } else if (k == -scan::Del) {
       field.PullLeft(p);
       SetCursor(std::nullopt, std::nullopt, false);

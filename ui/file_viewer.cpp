@@ -31,7 +31,6 @@ constexpr std::size_t kReadBuffer = 82;
 // Lines after number 16 383 are never shown: LineStart has room for the
 // start of line 16 384 and no more.
 constexpr int kLineLimit = 16384;
-constexpr int kEsc = 27;
 
 // The working state of one call. Slots and LineStart count from 1, as the
 // lines do (element 0 is unused).

@@ -130,7 +130,7 @@ void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, i
   // if Esc had been pressed, with no entry chosen and the screen untouched.
   if (list.last == 0) {
     choice = 0;
-    exitKey = std::string(1, '\x1b');
+    exitKey = CharKey(kEsc);
     SetCursor(std::nullopt, std::nullopt, true);
     return;
   }
@@ -219,7 +219,7 @@ void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, i
     }
     if (key.size() != 1) continue;
     const int k = static_cast<unsigned char>(key[0]);
-    if (k == 13 || k == 27) {
+    if (k == kEnter || k == kEsc) {
       RestoreRegion(list.row, list.col, savedBottom, savedRight, saved);
       SetCursor(std::nullopt, std::nullopt, true);
       exitKey = key;
