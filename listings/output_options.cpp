@@ -1,6 +1,7 @@
 #include "listings/output_options.h"
 
 #include "shell/program_state.h"
+#include "ui/attributes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
@@ -44,7 +45,7 @@ struct CursorKeeper {
 // which is left as the teletype colours.
 void WriteIndicator(int column, std::string_view text) {
   SetCursor(kIndicatorRow, column);
-  SetColours(15, 0);
+  SetColours(colour::BrightWhite, colour::Black);
   PrintText(text, true);
 }
 
@@ -110,9 +111,9 @@ void ToggleDirection(const ColourScheme& scheme) {
 
 void StatusLine(std::string_view spec) {
   const bool colour = Program().ColourMode;
-  const int line = colour ? 127 : 112;
-  const int label = colour ? 113 : 112;
-  const int value = colour ? 32 : 112;
+  const int line = colour ? kBrightWhiteOnLightGrey : kBlackOnLightGrey;
+  const int label = colour ? kBlueOnLightGrey : kBlackOnLightGrey;
+  const int value = colour ? kBlackOnGreen : kBlackOnLightGrey;
   // Written left to right: a long spec runs under the indicators, which
   // then cover it from column 61 on.
   auto put = [](int column, std::string_view text, int attr) {
@@ -153,7 +154,7 @@ void ConfirmOutput(std::string& result, std::string_view mode, const ColourSchem
 
   SetCursor(10, 10);
   MessageBox(text, 40, scheme);
-  if (Program().ColourMode) PaintRegion(10, 18, 16, 61, 47);
+  if (Program().ColourMode) PaintRegion(10, 18, 16, 61, kBrightWhiteOnGreen);
   if (WaitKey() == CharKey(kEsc)) result = "YES";
   MessageBox("", 0, scheme);
   SetCursor(1, 1);

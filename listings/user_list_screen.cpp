@@ -9,6 +9,7 @@
 #include "platform/key.h"
 #include "shell/program_state.h"
 #include "shell/title.h"
+#include "ui/attributes.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -59,10 +60,11 @@ void WriteFooter(int page) {
   SetTextWindow();
   SetCursor(kFooterRow, kFooterLeft);
   PrintText(" Page  " + std::to_string(page) + " ", false);
-  if (Program().ColourMode) PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, 31);
+  if (Program().ColourMode)
+    PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, kBrightWhiteOnBlue);
 }
 
-void ClearListArea() { ClearRegion(kListTop, kListLeft, kListBottom, kListRight, 0); }
+void ClearListArea() { ClearRegion(kListTop, kListLeft, kListBottom, kListRight, kBlackOnBlack); }
 
 // The row-1 heading: the three option indicators, then the four titles.
 void WriteHeading() {
@@ -78,7 +80,7 @@ void WriteHeading() {
   put(34, " City/State ");
   put(58, " Level ");
   put(67, " Last Call ");
-  const int attr = Program().ColourMode ? 79 : 15;
+  const int attr = Program().ColourMode ? kBrightWhiteOnRed : kBrightWhiteOnBlack;
   PaintRegion(1, 5, 1, 15, attr);
   PaintRegion(1, 34, 1, 45, attr);
   PaintRegion(1, 58, 1, 64, attr);
@@ -86,9 +88,9 @@ void WriteHeading() {
 }
 
 void SetUpListScreen(const std::string& fileSpec) {
-  SetColours(15, 0);
+  SetColours(colour::BrightWhite, colour::Black);
   DrawBackdrop();
-  DrawFrame(2, 2, 23, 79, 3, Program().ColourMode ? 10 : 112);
+  DrawFrame(2, 2, 23, 79, 3, Program().ColourMode ? kBrightGreenOnBlack : kBlackOnLightGrey);
   ClearListArea();
   StatusLine(fileSpec);
   WriteHeading();

@@ -7,6 +7,7 @@
 
 #include "listings/output_options.h"
 #include "shell/program_state.h"
+#include "ui/attributes.h"
 #include "ui/file_viewer.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
@@ -20,7 +21,6 @@ namespace vx {
 namespace {
 
 constexpr int kHeaderBytes = 7;
-constexpr int kFieldAttribute = 32;  // black on green, as on the status line
 
 // The cursor as it was, shape and visibility included: the viewer hides it
 // and the interrupted code relies on finding it as it left it.
@@ -91,13 +91,13 @@ void ShowHelpScreen() {
   ExplodeImage(1, 1, kScreenRows, kScreenColumns, image, 0);
   const OutputOptionTexts& options = OutputOptions();
   SetCursor(23, 11);
-  PrintAtCursor(" " + Program().UserFileSpec + " ", kFieldAttribute);
+  PrintAtCursor(" " + Program().UserFileSpec + " ", kBlackOnGreen);
   SetCursor(23, 64);
-  PrintAtCursor(Glyph(options.NameOrderOption == "ON", 27, 26), kFieldAttribute);
+  PrintAtCursor(Glyph(options.NameOrderOption == "ON", 27, 26), kBlackOnGreen);
   SetCursor(23, 70);
-  PrintAtCursor(options.SortOption == "ON" ? " S " : " N ", kFieldAttribute);
+  PrintAtCursor(options.SortOption == "ON" ? " S " : " N ", kBlackOnGreen);
   SetCursor(23, 76);
-  PrintAtCursor(Glyph(options.DirectionOption == "ON", 24, 25), kFieldAttribute);
+  PrintAtCursor(Glyph(options.DirectionOption == "ON", 24, 25), kBlackOnGreen);
 
   // A key typed while the picture opened is thrown away; the next one
   // only ends the wait.
@@ -123,7 +123,7 @@ void ShowHelpText() {
   SetCursor(4, 4);
   std::string name = kHelpTextFileName;
   int width = 72, height = 15;
-  int colour = Program().ColourMode ? 111 : 112;
+  int colour = Program().ColourMode ? kBrightWhiteOnBrown : kBlackOnLightGrey;
   FileViewer(name, width, height, colour);
 
   RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);

@@ -9,6 +9,7 @@
 #include "shell/title.h"
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"
+#include "ui/attributes.h"
 #include "ui/bar_menu.h"
 #include "ui/screen.h"
 
@@ -59,7 +60,7 @@ void MainLoop() {
     NormaliseOptions();
     SetCursor(25, 1);
     int choice = 0;
-    int colour = Program().ColourMode ? 79 : 15;
+    int colour = Program().ColourMode ? kBrightWhiteOnRed : kBrightWhiteOnBlack;
     BarMenu(items, choice, colour);
     DispatchChoice(choice);
   }

@@ -8,6 +8,7 @@
 #include "shell/program_state.h"
 #include "shell/title.h"
 #include "ui/adapter.h"
+#include "ui/attributes.h"
 #include "ui/screen.h"
 #include "userfile/file_services.h"
 
@@ -48,11 +49,13 @@ bool IsColourAdapter(int monitorCode) {
 }
 
 ColourScheme MakeColourScheme(int monitorCode, bool colourMode) {
-  ColourScheme scheme;
+  ColourScheme scheme;  // as it stands, the colour adapter's
   scheme.MonitorCode = static_cast<std::int16_t>(monitorCode);
-  scheme.FrameColour = colourMode ? 49 : 112;
-  scheme.TextColour = colourMode ? 48 : 112;
-  scheme.HighlightColour = colourMode ? 31 : 15;
+  if (!colourMode) {
+    scheme.FrameColour = kBlackOnLightGrey;
+    scheme.TextColour = kBlackOnLightGrey;
+    scheme.HighlightColour = kBrightWhiteOnBlack;
+  }
   return scheme;
 }
 
@@ -77,7 +80,7 @@ void StartUp(std::string_view commandTail) {
   if (tail.find("/B") != std::string::npos) program.ColourMode = false;
   program.Scheme = MakeColourScheme(program.MonitorCode, program.ColourMode);
 
-  SetColours(7, 0);
+  SetColours(colour::LightGrey, colour::Black);
   ClearScreen();
 
   const CommandWords words = SplitCommandLine(tail, 5);

@@ -4,6 +4,7 @@
 #include "platform/program_end.h"
 #include "shell/program_state.h"
 #include "shell/tune.h"
+#include "ui/attributes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
@@ -17,7 +18,7 @@ void DrawBackdrop() {
   const std::string line(kScreenColumns, static_cast<char>(176));
   for (int r = 1; r <= kScreenRows; ++r) {
     SetCursor(r, 1);
-    PrintAtCursor(line, 7);
+    PrintAtCursor(line, kBackdropAttribute);
     WaitTicks(1);
   }
   SetCursor(row, col);
@@ -40,19 +41,19 @@ void TitleSequence(const ColourScheme& scheme, bool colourMode, bool tuneOff) {
   if (colourMode) {
     auto logo = [](int attr) { PaintRegion(2, 13, 17, 66, attr); };
     auto banner = [](int attr) { PaintRegion(19, 2, 22, 77, attr); };
-    logo(8);
+    logo(kDarkGreyOnBlack);
     WaitTicks(10);
-    logo(79);
-    banner(8);
+    logo(kBrightWhiteOnRed);
+    banner(kDarkGreyOnBlack);
     WaitTicks(10);
-    logo(111);
-    banner(47);
+    logo(kBrightWhiteOnBrown);
+    banner(kBrightWhiteOnGreen);
     WaitTicks(10);
-    logo(47);
-    banner(79);
+    logo(kBrightWhiteOnGreen);
+    banner(kBrightWhiteOnRed);
     WaitTicks(10);
-    logo(8);
-    banner(8);
+    logo(kDarkGreyOnBlack);
+    banner(kDarkGreyOnBlack);
   }
 
   WaitTicks(100);
@@ -72,7 +73,7 @@ void Farewell(const ColourScheme& scheme) {
     PlayTune();
     WaitTicks(30);
   }
-  SetColours(7, 0);
+  SetColours(colour::LightGrey, colour::Black);
   ClearScreen();
   throw ProgramEnd{0};
 }

@@ -8,6 +8,7 @@
 #include "platform/key.h"
 #include "shell/program_state.h"
 #include "tools/user_detail_form.h"
+#include "ui/attributes.h"
 #include "ui/field_editor.h"
 #include "ui/hot_key_trap.h"
 #include "ui/message_box.h"
@@ -36,13 +37,13 @@ constexpr std::string_view kNotFoundText =
 constexpr int kWarningTop = 21, kWarningBottom = 24, kWarningLeft = 23, kWarningRight = 56;
 constexpr int kWarningTicks = 75;
 
-constexpr int kWhiteOnRed = 79, kBrightWhiteOnBlue = 31;
+constexpr int kWhiteOnRed = 79;
 
 // The name typed into the empty form's name box, trailing blanks removed.
 // The field editor is called again after every key that ends it but Enter
 // and Esc, from where the cursor was left.
 std::string TypedName() {
-  SetColours(0, 15);
+  SetColours(colour::Black, colour::BrightWhite);
   SetCursor(kNameRow, 1);
   std::string text;
   int exitCode = 0;
@@ -50,7 +51,7 @@ std::string TypedName() {
     int left = kNameLeft, right = kNameRight;
     FieldEditor(text, left, right, exitCode);
   } while (exitCode != kEnter && exitCode != kEsc);
-  SetColours(15, 0);
+  SetColours(colour::BrightWhite, colour::Black);
   return text;
 }
 

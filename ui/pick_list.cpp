@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ascii.h"
+#include "ui/attributes.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -65,8 +66,8 @@ struct List {
     }
     PrintAt(std::string(1, kCornerBottomLeft) + rule + kCornerBottomRight, scheme.FrameColour,
             bot + 1, col);
-    PaintRegion(top, right + 1, bot + 1, right + 2, 8);
-    PaintRegion(bot + 2, col + 2, bot + 2, right + 2, 8);
+    PaintRegion(top, right + 1, bot + 1, right + 2, kShadowAttribute);
+    PaintRegion(bot + 2, col + 2, bot + 2, right + 2, kShadowAttribute);
   }
 
   // The entry texts of the window; the attributes on screen stay.
