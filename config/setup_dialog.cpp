@@ -177,10 +177,10 @@ char ChooseDrive() {
     MessageBox(kSetupDrivePrompt, 20, scheme);
     SetCursor(7, 37);
     int choice = DriveCurrent() - 64;
-    int maxLen = 2, boxBottom = 16;
+    int boxBottom = 16;
     std::string exitKey;
-    PickList(driveList, choice, maxLen, boxBottom, exitKey, scheme);
-    const char drive = static_cast<char>(64 + choice);  // Enter and Esc alike
+    PickList(driveList, choice, 2, boxBottom, exitKey, scheme);  // entries of two characters
+    const char drive = static_cast<char>(64 + choice);           // Enter and Esc alike
     CloseBox();
     if (DriveValid(std::string(1, drive))) return drive;
 

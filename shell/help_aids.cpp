@@ -122,9 +122,7 @@ void ShowHelpText() {
 
   SetCursor(4, 4);
   std::string name = kHelpTextFileName;
-  int width = 72, height = 15;
-  int colour = Program().ColourMode ? kBrightWhiteOnBrown : kBlackOnLightGrey;
-  FileViewer(name, width, height, colour);
+  FileViewer(name, 72, 15, Program().ColourMode ? kBrightWhiteOnBrown : kBlackOnLightGrey);
 
   RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);
   SwitchOptionKeys(true);

@@ -60,8 +60,7 @@ void MainLoop() {
     NormaliseOptions();
     SetCursor(25, 1);
     int choice = 0;
-    int colour = Program().ColourMode ? kBrightWhiteOnRed : kBrightWhiteOnBlack;
-    BarMenu(items, choice, colour);
+    BarMenu(items, choice, Program().ColourMode ? kBrightWhiteOnRed : kBrightWhiteOnBlack);
     DispatchChoice(choice);
   }
 }

@@ -48,8 +48,7 @@ std::string TypedName() {
   std::string text;
   int exitCode = 0;
   do {
-    int left = kNameLeft, right = kNameRight;
-    FieldEditor(text, left, right, exitCode);
+    FieldEditor(text, kNameLeft, kNameRight, exitCode);
   } while (exitCode != kEnter && exitCode != kEsc);
   SetColours(colour::BrightWhite, colour::Black);
   return text;

@@ -6,7 +6,7 @@
 
 namespace vx {
 
-void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
+void BarMenu(const std::vector<std::string>& items, int& choice, int colour) {
   int last = 0;
   for (int i = static_cast<int>(items.size()) - 1; i >= 1; --i)
     if (!items[static_cast<std::size_t>(i)].empty()) {

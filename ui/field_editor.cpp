@@ -66,7 +66,7 @@ int CursorBottom() { return AdapterCode() == 1 ? 12 : 7; }
 
 }  // namespace
 
-void FieldEditor(std::string& text, int& leftCol, int& rightCol, int& exitCode) {
+void FieldEditor(std::string& text, int leftCol, int rightCol, int& exitCode) {
   const int length = std::max(rightCol - leftCol + 1, 0);
   Field field{text.substr(0, static_cast<std::size_t>(length)), CursorRow(), leftCol};
   field.buf.resize(static_cast<std::size_t>(length), ' ');

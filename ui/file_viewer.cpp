@@ -140,7 +140,7 @@ void PutChar(unsigned char ch, int attr, int row, int col) {
 
 }  // namespace
 
-void FileViewer(std::string& fileName, int& width, int& height, int& colour) {
+void FileViewer(std::string& fileName, int width, int height, int colour) {
   fileName = AsciiUpper(Trimmed(fileName));
   const int r0 = CursorRow(), c0 = CursorColumn();
   int foreground = 0, background = 0;

@@ -119,7 +119,7 @@ struct List {
 
 }  // namespace
 
-void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, int& boxBottom,
+void PickList(const std::vector<std::string>& items, int& choice, int maxLen, int& boxBottom,
               std::string& exitKey, const ColourScheme& scheme) {
   List list{items, scheme};
   for (int i = static_cast<int>(items.size()) - 1; i >= 1; --i)
