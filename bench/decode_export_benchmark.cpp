@@ -73,7 +73,7 @@ void WholeExport(benchmark::State& state) {
   TestProgram program;
   UserRecord record;
   for (auto _ : state) {
-    program.terminal.Type(CharKey(13));
+    program.terminal.Type(CharKey(kEnter));
     ExportDelimited("D:\\USERS", program.program.Options, record, program.program.Scheme);
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "platform/ascii.h"
+
 namespace vx::cli {
 
 namespace {
@@ -26,8 +28,6 @@ bool TwoDigits(std::string_view text, std::size_t at, int& value) {
   value = (a - '0') * 10 + (b - '0');
   return true;
 }
-
-char FoldCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ bool NamePatternMatches(std::string_view pattern, std::string_view name) {
       starAt = p++;
       starName = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+               (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
       ++p;
       ++n;
     } else if (starAt != std::string_view::npos) {

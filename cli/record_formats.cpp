@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/text_encoding.h"
+#include "platform/cp437.h"
 
 namespace vx::cli {
 

@@ -1,19 +1,14 @@
-// Text conversions of the command-line companion: the user file's code
-// page 437 bytes to UTF-8 for output, command-line words (UTF-8) back to
-// code page 437 for matching, and the quoting of CSV fields and JSON
-// strings.
+// Text conversions of the command-line companion: code page 437 text in
+// UTF-8 as the screen shows it, command-line words (UTF-8) back to code
+// page 437 for matching, and the quoting of CSV fields and JSON strings.
+// The plain conversion of CP437 text to UTF-8 is Cp437ToUtf8 of
+// platform/cp437.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace vx::cli {
-
-// Appends the CP437 text as UTF-8: bytes 0 to 127 unchanged (control
-// bytes stay control bytes, so a CR in a name is still a CR), bytes 128
-// to 255 as their CP437 characters (255 as a no-break space).
-void AppendUtf8(std::string& out, std::string_view cp437);
-std::string Cp437ToUtf8(std::string_view cp437);
 
 // Appends the CP437 text in UTF-8 as vx's screen shows it: every byte as
 // its character, codes 1 to 31 and 127 as the PC glyphs, 0 as a blank, so

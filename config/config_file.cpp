@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include "platform/ascii.h"
 #include "platform/file_services.h"
 
 namespace vx {
@@ -31,8 +32,7 @@ std::string LoadConfig() {
 }
 
 std::string SaveConfig(std::string_view drive, std::string_view path, std::string_view name) {
-  std::string spec;
-  for (char ch : drive) spec.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch);
+  std::string spec = AsciiUpper(drive);
   spec += ':';
   spec += path;
   spec += name;

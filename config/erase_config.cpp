@@ -45,7 +45,7 @@ void ConfirmErase(const std::string& userFileSpec, const OutputOptions& options,
   SetCursor(10, 1);
   ShowWarningBox(kEraseConfirmText, 40, scheme);
   const Key key = WaitKey();
-  cancelled = key.size() == 1 && key[0] == 27;
+  cancelled = key == CharKey(kEsc);
   CloseMessageBox(scheme);
   SetCursor(row, col);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "platform/ascii.h"
 #include "platform/file_services.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
@@ -47,14 +48,6 @@ std::string BadNameText(std::string_view path) {
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27;
-
-std::string Upper(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return text;
-}
-
 
 // Runs the field editor on the cursor row until Enter or Esc ends it;
 // returns 13 or 27.
@@ -90,7 +83,7 @@ bool AskPath(char drive, std::string& path, const ColourScheme& scheme) {
       CloseMessageBox(scheme);
       return false;
     }
-    path = path.empty() ? "\\" : "\\" + Upper(path);
+    path = path.empty() ? "\\" : "\\" + AsciiUpper(path);
 
     const std::string remembered = DirCurrent(driveText);
     DirChange(driveText + ":" + path);
@@ -123,7 +116,7 @@ bool AskName(char drive, const std::string& path, std::string& name, const Colou
       return false;
     }
     if (name.empty()) name = "USERS";
-    name = (path == "\\" ? "" : "\\") + Upper(name);
+    name = (path == "\\" ? "" : "\\") + AsciiUpper(name);
 
     const std::string userFile = std::string(1, drive) + ":" + path + name;
     if (!FileExists(userFile)) {
@@ -171,10 +164,10 @@ char ChooseDrive(const ColourScheme& scheme) {
     MessageBox(kSetupDrivePrompt, 20, scheme);
     SetCursor(7, 37);
     int choice = DriveCurrent() - 64;
-    int maxLen = 2, boxBottom = 16;
+    int boxBottom = 16;
     std::string exitKey;
-    PickList(driveList, choice, maxLen, boxBottom, exitKey, scheme);
-    const char drive = static_cast<char>(64 + choice);  // Enter and Esc alike
+    PickList(driveList, choice, 2, boxBottom, exitKey, scheme);  // entries of two characters
+    const char drive = static_cast<char>(64 + choice);           // Enter and Esc alike
     CloseMessageBox(scheme);
     if (DriveValid(std::string(1, drive))) return drive;
 

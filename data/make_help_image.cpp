@@ -34,34 +34,12 @@ constexpr int kRows = 25, kColumns = 80;
 }
 
 // The code points of a UTF-8 line; nothing for malformed text.
-std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& line) {
+std::optional<std::vector<char32_t>> CodePoints(const std::string& line) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < line.size();) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (extra > 0 && i + static_cast<std::size_t>(extra) >= line.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(line[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
+    const std::optional<char32_t> cp = vx::DecodeUtf8(line, i);
+    if (!cp) return std::nullopt;
+    out.push_back(*cp);
   }
   return out;
 }
@@ -123,7 +101,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < kRows; ++r) {
     const std::string where = "row " + std::to_string(r + 1);
     const std::optional<std::vector<char32_t>> glyphs =
-        DecodeUtf8(picture[static_cast<std::size_t>(r)]);
+        CodePoints(picture[static_cast<std::size_t>(r)]);
     if (!glyphs) Fail(where + " is not UTF-8");
     if (glyphs->size() > kColumns) Fail(where + " is wider than 80 characters");
     const std::string& letters = attributes[static_cast<std::size_t>(r)];

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::TestPlatform platform;
   for (int i = 0; i < keyCount; ++i)
     platform.terminal.Type(fuzz::kKeys[in.Byte() % fuzz::kKeys.size()]);
-  platform.terminal.Type(CharKey(27));
+  platform.terminal.Type(CharKey(kEsc));
   fuzz::WriteDriveFile("VIEW.TXT", in.Rest());
 
   fuzz::FillScreen(seed);

@@ -1,5 +1,6 @@
 #include "listings/output_options.h"
 
+#include "ui/attributes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
@@ -35,7 +36,7 @@ struct CursorKeeper {
 // which is left as the teletype colours.
 void WriteIndicator(int column, std::string_view text) {
   SetCursor(kIndicatorRow, column);
-  SetColours(15, 0);
+  SetColours(colour::BrightWhite, colour::Black);
   PrintText(text, true);
 }
 
@@ -95,9 +96,9 @@ void ToggleDirection(OutputOptions& options, const ColourScheme& scheme) {
 
 void StatusLine(std::string_view spec, const OutputOptions& options, const ColourScheme& scheme) {
   const bool colour = scheme.ColourMode;
-  const int line = colour ? 127 : 112;
-  const int label = colour ? 113 : 112;
-  const int value = colour ? 32 : 112;
+  const int line = colour ? kBrightWhiteOnLightGrey : kBlackOnLightGrey;
+  const int label = colour ? kBlueOnLightGrey : kBlackOnLightGrey;
+  const int value = colour ? kBlackOnGreen : kBlackOnLightGrey;
   // Written left to right: a long spec runs under the indicators, which
   // then cover it from column 61 on.
   auto put = [](int column, std::string_view text, int attr) {
@@ -139,8 +140,8 @@ void ConfirmOutput(OutputOptions& options, std::string_view spec, std::string& r
 
   SetCursor(10, 10);
   MessageBox(text, 40, scheme);
-  if (scheme.ColourMode) PaintRegion(10, 18, 16, 61, 47);
-  if (WaitKey() == CharKey(27)) result = "YES";
+  if (scheme.ColourMode) PaintRegion(10, 18, 16, 61, kBrightWhiteOnGreen);
+  if (WaitKey() == CharKey(kEsc)) result = "YES";
   CloseMessageBox(scheme);
   SetCursor(1, 1);
 }

@@ -89,7 +89,7 @@ void PrintAllUsers(const std::string& userFileSpec, OutputOptions& options, User
       boxUp = true;
     }
     SoundWarning();
-    if (WaitKey() == CharKey(27)) {
+    if (WaitKey() == CharKey(kEsc)) {
       ClearScreen();
       DrawBackdrop();
       return;

@@ -8,6 +8,7 @@
 #include "listings/user_ordering.h"
 #include "platform/file_services.h"
 #include "platform/key.h"
+#include "ui/attributes.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/program_exits.h"
@@ -58,10 +59,11 @@ void WriteFooter(int page, const ColourScheme& scheme) {
   SetTextWindow();
   SetCursor(kFooterRow, kFooterLeft);
   PrintText(" Page  " + std::to_string(page) + " ", false);
-  if (scheme.ColourMode) PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, 31);
+  if (scheme.ColourMode)
+    PaintRegion(kFooterRow, kFooterLeft, kFooterRow, kFooterRight, kBrightWhiteOnBlue);
 }
 
-void ClearListArea() { ClearRegion(kListTop, kListLeft, kListBottom, kListRight, 0); }
+void ClearListArea() { ClearRegion(kListTop, kListLeft, kListBottom, kListRight, kBlackOnBlack); }
 
 // The row-1 heading: the three option indicators, then the four titles.
 void WriteHeading(const OutputOptions& options, const ColourScheme& scheme) {
@@ -76,7 +78,7 @@ void WriteHeading(const OutputOptions& options, const ColourScheme& scheme) {
   put(34, " City/State ");
   put(58, " Level ");
   put(67, " Last Call ");
-  const int attr = scheme.ColourMode ? 79 : 15;
+  const int attr = scheme.ColourMode ? kBrightWhiteOnRed : kBrightWhiteOnBlack;
   PaintRegion(1, 5, 1, 15, attr);
   PaintRegion(1, 34, 1, 45, attr);
   PaintRegion(1, 58, 1, 64, attr);
@@ -85,9 +87,9 @@ void WriteHeading(const OutputOptions& options, const ColourScheme& scheme) {
 
 void SetUpListScreen(const std::string& fileSpec, const OutputOptions& options,
                      const ColourScheme& scheme) {
-  SetColours(15, 0);
+  SetColours(colour::BrightWhite, colour::Black);
   DrawBackdrop();
-  DrawFrame(2, 2, 23, 79, 3, scheme.ColourMode ? 10 : 112);
+  DrawFrame(2, 2, 23, 79, 3, scheme.ColourMode ? kBrightGreenOnBlack : kBlackOnLightGrey);
   ClearListArea();
   StatusLine(fileSpec, options, scheme);
   WriteHeading(options, scheme);
@@ -119,7 +121,7 @@ bool PageStep(ListPosition& at, bool last, const ListVariant& variant,
               const ColourScheme& scheme) {
   if (at.row == kPageFull) {
     WriteFooter(at.page, scheme);
-    if (WaitKey() == CharKey(27)) return true;
+    if (WaitKey() == CharKey(kEsc)) return true;
     // From the first page turn on the options stay as the listing shows them.
     SwitchListKeys(variant, false);
     SetTextWindow(kListTop, kListBottom);
@@ -131,7 +133,7 @@ bool PageStep(ListPosition& at, bool last, const ListVariant& variant,
   if (last) {
     WriteFooter(at.page, scheme);
     PlaySignal(2);
-    return WaitKey() == CharKey(27);
+    return WaitKey() == CharKey(kEsc);
   }
   return false;
 }

@@ -105,4 +105,45 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size()) return std::nullopt;
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
+  std::size_t extra = 0;
+  char32_t c = 0, minimum = 0;
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1, c = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, c = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    return std::nullopt;  // a continuation byte, or a lead no character has
+  }
+  if (text.size() - pos <= extra) return std::nullopt;  // cut short
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<std::uint8_t>(text[pos + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  pos += extra + 1;
+  return c;
+}
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char byte : cp437) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x80)
+      out += byte;
+    else
+      AppendUtf8(out, kGlyphs[code]);
+  }
+  return out;
+}
+
 }  // namespace vx

@@ -3,9 +3,11 @@
 // byte ever reaches the terminal as a control character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -16,5 +18,17 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends a code point to `out` as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
+
+// One character of UTF-8 text at `pos`: its code point, with `pos` moved
+// past it. Nothing, and `pos` unchanged, when the bytes there are not a
+// well-formed, shortest-form character: a stray continuation byte, a
+// character cut short, an overlong form, a surrogate, a value past
+// U+10FFFF, or `pos` at the end of the text.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
+
+// CP437 text in UTF-8: bytes 0 to 127 unchanged (control bytes stay control
+// bytes, so a CR is still a CR), bytes 128 to 255 as their characters (255
+// as a no-break space).
+std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace vx {
@@ -14,37 +15,14 @@ namespace {
 // surrogate, which no DOS character ever decodes to.
 constexpr char32_t kStrayByte = 0xDC00;
 
-std::u32string DecodeUtf8(std::string_view text) {
+// The characters of a host name, each stray byte as its surrogate.
+std::u32string HostCharacters(std::string_view text) {
   std::u32string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1, c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07, minimum = 0x10000;
-    }
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-    if (valid) {
-      out += c;
-      i += static_cast<std::size_t>(length);
-    } else {
-      out += kStrayByte + lead;
-      ++i;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::optional<char32_t> c = DecodeUtf8(text, i))
+      out += *c;
+    else
+      out += kStrayByte + static_cast<unsigned char>(text[i++]);
   }
   return out;
 }
@@ -53,8 +31,7 @@ std::u32string DecodeUtf8(std::string_view text) {
 // Latin-1, ÿ, ƒ and the Greek letters. Our own table, so that matching does
 // not depend on the locale.
 char32_t Fold(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 0x20;
-  if (c < 0x80) return c;
+  if (c < 0x80) return static_cast<char32_t>(static_cast<unsigned char>(AsciiUpper(static_cast<char>(c))));
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
   if (c == 0xFF) return 0x178;
   if (c == 0x192) return 0x191;
@@ -82,7 +59,7 @@ std::pair<std::u32string_view, std::u32string_view> SplitAtLastDot(std::u32strin
 }  // namespace
 
 std::u32string FoldedName(std::string_view utf8) {
-  std::u32string text = DecodeUtf8(utf8);
+  std::u32string text = HostCharacters(utf8);
   for (char32_t& c : text) c = Fold(c);
   return text;
 }
@@ -93,7 +70,7 @@ bool HasWildcard(std::string_view text) {
 
 std::string DosFormOfHostName(std::string_view hostName) {
   std::string form;
-  for (char32_t c : DecodeUtf8(hostName)) {
+  for (char32_t c : HostCharacters(hostName)) {
     char code = '_';
     if (c < 0x80) {
       code = static_cast<char>(c);
@@ -106,18 +83,6 @@ std::string DosFormOfHostName(std::string_view hostName) {
     form += code;
   }
   return form;
-}
-
-std::string DosNameToUtf8(std::string_view dosName) {
-  std::string out;
-  for (char byte : dosName) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    if (code < 0x80)
-      out += byte;
-    else
-      AppendUtf8(out, Cp437ToUnicode(code));
-  }
-  return out;
 }
 
 bool DosPatternMatches(std::string_view pattern, std::string_view hostName) {

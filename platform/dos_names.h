@@ -14,16 +14,13 @@ namespace vx {
 // finds the host name when neither the exact nor a caseless match does, so
 // that every directory DirCurrent can report can be named again.
 std::string DosFormOfHostName(std::string_view hostName);
-// A DOS name (CP437) in UTF-8: bytes above 127 through the CP437 table,
-// the others unchanged.
-std::string DosNameToUtf8(std::string_view dosName);
 // A name (UTF-8) decoded and case-folded, for comparing names regardless
 // of case: the letters CP437 holds (ASCII, Latin-1, ÿ, ƒ, Greek) in either
 // case fold alike; a byte that is not UTF-8 stays distinct.
 std::u32string FoldedName(std::string_view utf8);
 // True when the text holds a wildcard (* or ?).
 bool HasWildcard(std::string_view text);
-// True when a host name matches a DOS pattern (UTF-8, from DosNameToUtf8)
+// True when a host name matches a DOS pattern (UTF-8, from Cp437ToUtf8)
 // by the FCB rules, regardless of case: both are split at their last dot
 // into a base and an extension, each compared like an FCB field: "*"
 // matches the rest of its field, "?" one character or the end of the

@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
@@ -18,7 +20,6 @@ namespace vx {
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The directories walked so far: fds[0] is the drive root, fds[i] the
 // directory names[i - 1]. All are O_PATH descriptors, which need no read
@@ -99,7 +100,7 @@ int FindEntry(int directoryFd, const std::string& wanted, std::string& hostName,
   for (std::string& name : ListNames(directoryFd)) {
     if (FoldedName(name) == key) {
       if (!caseless || name < *caseless) caseless = name;
-    } else if (!caseless && FoldedName(DosNameToUtf8(DosFormOfHostName(name))) == key) {
+    } else if (!caseless && FoldedName(Cp437ToUtf8(DosFormOfHostName(name))) == key) {
       if (!byDosForm || name < *byDosForm) byDosForm = std::move(name);
     }
   }
@@ -119,7 +120,7 @@ int Step(Walk& walk, const std::string& dosComponent) {
   }
   std::string hostName;
   bool found = false;
-  if (int error = FindEntry(walk.Top(), DosNameToUtf8(dosComponent), hostName, found, false))
+  if (int error = FindEntry(walk.Top(), Cp437ToUtf8(dosComponent), hostName, found, false))
     return error;
   if (!found) return kPathNotFound;
   return walk.Enter(hostName);
@@ -139,7 +140,7 @@ DosPath Parse(std::string_view text, bool wildcardsInLast) {
   if (text.find('\0') != std::string_view::npos) return path.error = kBadFileName, path;
   if (text.size() >= 2 && text[1] == ':') {
     if (!IsAsciiLetter(text[0])) return path.error = kBadFileName, path;
-    path.drive = Upper(text[0]);
+    path.drive = AsciiUpper(text[0]);
     text.remove_prefix(2);
   } else {
     path.drive = CurrentDrive();
@@ -203,7 +204,7 @@ HostPath ResolveDosFile(std::string_view dosName, bool wildcards) {
     if ((result.error = Step(walk, path.parts[i]))) return result;
   result.components = walk.names;
   result.directory = JoinHostPath(walk.root, walk.names);
-  result.name = DosNameToUtf8(path.parts.back());
+  result.name = Cp437ToUtf8(path.parts.back());
   if (wildcards && HasWildcard(path.parts.back())) return result;
   std::string hostName;
   result.error = FindEntry(walk.Top(), result.name, hostName, result.found, true);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/error_numbers.h"
 
 namespace vx {
@@ -37,14 +38,13 @@ DriveMap& Map() {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The letters in the order in which a free or a first drive is chosen: C to
 // Z, then the floppy letters.
 constexpr std::string_view kLetterOrder = "CDEFGHIJKLMNOPQRSTUVWXYZAB";
 
 std::optional<Drive>* Slot(char letter) {
-  letter = Upper(letter);
+  letter = AsciiUpper(letter);
   if (letter < 'A' || letter > 'Z') return nullptr;
   return &Map().drives[static_cast<std::size_t>(letter - 'A')];
 }
@@ -142,11 +142,11 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
     const std::string_view directory =
         equals == std::string_view::npos ? "" : Trim(entry.substr(equals + 1));
     if (letter.size() != 1 || !IsAsciiLetter(letter[0]) || directory.empty() ||
-        directory.front() != '/' || gMap.drives[static_cast<std::size_t>(Upper(letter[0]) - 'A')]) {
+        directory.front() != '/' || gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')]) {
       setup.ignoredEntries.emplace_back(entry);
       continue;
     }
-    gMap.drives[static_cast<std::size_t>(Upper(letter[0]) - 'A')] =
+    gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')] =
         Drive{CanonicalDirectory(directory), {}};
     any = true;
   }

@@ -17,6 +17,9 @@ inline constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End =
                      PgDn = 81, Ins = 82, Del = 83, CtrlLeft = 115, CtrlRight = 116;
 }  // namespace scan
 
+// The character codes of the keys that end or edit an input.
+inline constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
+
 inline Key CharKey(unsigned char c) { return Key(1, static_cast<char>(c)); }
 inline Key ExtendedKey(int scanCode) {
   Key k(2, '\0');

@@ -63,8 +63,8 @@ std::optional<int> FixedKeyScan(int code) {
 // else through CP437. A typed NUL (Ctrl+@) is dropped, since a lone 0
 // would read as the prefix of an extended key.
 std::optional<Key> MapCharacter(std::uint32_t codePoint) {
-  if (codePoint == '\n' || codePoint == '\r') return CharKey(13);
-  if (codePoint == 127) return CharKey(8);
+  if (codePoint == '\n' || codePoint == '\r') return CharKey(kEnter);
+  if (codePoint == 127) return CharKey(kBackspace);
   if (codePoint == 0) return std::nullopt;
   const std::optional<std::uint8_t> code = UnicodeToCp437(codePoint);
   if (!code) return std::nullopt;
@@ -136,8 +136,8 @@ std::vector<KeySequence> BuildExtraKeySequences() {
 std::optional<Key> MapNcursesInput(const NcursesInput& input, const DynamicKeyTable& dynamicKeys) {
   if (!input.isKeyCode) return MapCharacter(input.value);
   const int code = static_cast<int>(input.value);
-  if (code == KEY_BACKSPACE) return CharKey(8);
-  if (code == KEY_ENTER) return CharKey(13);
+  if (code == KEY_BACKSPACE) return CharKey(kBackspace);
+  if (code == KEY_ENTER) return CharKey(kEnter);
   if (const std::optional<int> scanCode = FixedKeyScan(code)) return ExtendedKey(*scanCode);
   const auto found = dynamicKeys.find(code);
   if (found != dynamicKeys.end()) return found->second;

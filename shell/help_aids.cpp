@@ -7,6 +7,7 @@
 
 #include "listings/output_options.h"
 #include "platform/file_services.h"
+#include "ui/attributes.h"
 #include "ui/file_viewer.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
@@ -19,7 +20,6 @@ namespace vx {
 namespace {
 
 constexpr int kHeaderBytes = 7;
-constexpr int kFieldAttribute = 32;  // black on green, as on the status line
 
 // The cursor as it was, shape and visibility included: the viewer hides it
 // and the interrupted code relies on finding it as it left it.
@@ -90,13 +90,13 @@ void ShowHelpScreen(OutputOptions& options, const std::string& userFileSpec,
 
   ExplodeImage(1, 1, kScreenRows, kScreenColumns, image, 0);
   SetCursor(23, 11);
-  PrintAtCursor(" " + userFileSpec + " ", kFieldAttribute);
+  PrintAtCursor(" " + userFileSpec + " ", kBlackOnGreen);
   SetCursor(23, 64);
-  PrintAtCursor(Glyph(options.NameOrderOption == "ON", 27, 26), kFieldAttribute);
+  PrintAtCursor(Glyph(options.NameOrderOption == "ON", 27, 26), kBlackOnGreen);
   SetCursor(23, 70);
-  PrintAtCursor(options.SortOption == "ON" ? " S " : " N ", kFieldAttribute);
+  PrintAtCursor(options.SortOption == "ON" ? " S " : " N ", kBlackOnGreen);
   SetCursor(23, 76);
-  PrintAtCursor(Glyph(options.DirectionOption == "ON", 24, 25), kFieldAttribute);
+  PrintAtCursor(Glyph(options.DirectionOption == "ON", 24, 25), kBlackOnGreen);
 
   // A key typed while the picture opened is thrown away; the next one
   // only ends the wait.
@@ -121,9 +121,7 @@ void ShowHelpText(const ColourScheme& scheme) {
 
   SetCursor(4, 4);
   std::string name = kHelpTextFileName;
-  int width = 72, height = 15;
-  int colour = scheme.ColourMode ? 111 : 112;
-  FileViewer(name, width, height, colour);
+  FileViewer(name, 72, 15, scheme.ColourMode ? kBrightWhiteOnBrown : kBlackOnLightGrey);
 
   RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);
   SwitchOptionKeys(true);

@@ -8,6 +8,7 @@
 #include "shell/title.h"
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"
+#include "ui/attributes.h"
 #include "ui/bar_menu.h"
 #include "ui/screen.h"
 
@@ -67,8 +68,7 @@ void MainLoop(ProgramState& program) {
     NormaliseOptions(program.Options);
     SetCursor(25, 1);
     int choice = 0;
-    int colour = program.Scheme.ColourMode ? 79 : 15;
-    BarMenu(items, choice, colour);
+    BarMenu(items, choice, program.Scheme.ColourMode ? kBrightWhiteOnRed : kBrightWhiteOnBlack);
     DispatchChoice(program, choice);
   }
 }

@@ -2,10 +2,12 @@
 
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
+#include "platform/ascii.h"
 #include "platform/file_services.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
 #include "shell/title.h"
+#include "ui/attributes.h"
 #include "ui/display_adapter.h"
 #include "ui/hot_key_trap.h"
 #include "ui/screen.h"
@@ -33,7 +35,13 @@ CommandWords SplitCommandLine(std::string_view tail, int limit) {
 
 bool IsColourAdapter(int monitorCode) {
   switch (monitorCode) {
-    case 3: case 5: case 6: case 7: case 8: case 9: case 11:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
       return true;
     default:
       return false;
@@ -41,11 +49,13 @@ bool IsColourAdapter(int monitorCode) {
 }
 
 ColourScheme MakeColourScheme(int monitorCode, bool colourMode) {
-  ColourScheme scheme;
+  ColourScheme scheme;  // as it stands, the colour adapter's
   scheme.MonitorCode = static_cast<std::int16_t>(monitorCode);
-  scheme.FrameColour = colourMode ? 49 : 112;
-  scheme.TextColour = colourMode ? 48 : 112;
-  scheme.HighlightColour = colourMode ? 31 : 15;
+  if (!colourMode) {
+    scheme.FrameColour = kBlackOnLightGrey;
+    scheme.TextColour = kBlackOnLightGrey;
+    scheme.HighlightColour = kBrightWhiteOnBlack;
+  }
   scheme.ColourMode = colourMode;
   return scheme;
 }
@@ -56,10 +66,7 @@ namespace {
 std::string NormaliseTail(std::string_view tail) {
   std::size_t start = 0;
   while (start < tail.size() && tail[start] == ' ') ++start;
-  std::string out(tail.substr(start));
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return out;
+  return AsciiUpper(tail.substr(start));
 }
 
 }  // namespace
@@ -73,7 +80,7 @@ void StartUp(ProgramState& program, std::string_view commandTail) {
   if (tail.find("/B") != std::string::npos) colourMode = false;
   program.Scheme = MakeColourScheme(monitorCode, colourMode);
 
-  SetColours(7, 0);
+  SetColours(colour::LightGrey, colour::Black);
   ClearScreen();
 
   const CommandWords words = SplitCommandLine(tail, 5);

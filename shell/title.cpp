@@ -3,6 +3,7 @@
 #include "data/title_logo.h"
 #include "platform/program_end.h"
 #include "shell/tune.h"
+#include "ui/attributes.h"
 #include "ui/message_box.h"
 #include "ui/program_exits.h"
 #include "ui/screen.h"
@@ -27,19 +28,19 @@ void TitleSequence(const ColourScheme& scheme, bool tuneOff) {
   if (scheme.ColourMode) {
     auto logo = [](int attr) { PaintRegion(2, 13, 17, 66, attr); };
     auto banner = [](int attr) { PaintRegion(19, 2, 22, 77, attr); };
-    logo(8);
+    logo(kDarkGreyOnBlack);
     WaitTicks(10);
-    logo(79);
-    banner(8);
+    logo(kBrightWhiteOnRed);
+    banner(kDarkGreyOnBlack);
     WaitTicks(10);
-    logo(111);
-    banner(47);
+    logo(kBrightWhiteOnBrown);
+    banner(kBrightWhiteOnGreen);
     WaitTicks(10);
-    logo(47);
-    banner(79);
+    logo(kBrightWhiteOnGreen);
+    banner(kBrightWhiteOnRed);
     WaitTicks(10);
-    logo(8);
-    banner(8);
+    logo(kDarkGreyOnBlack);
+    banner(kDarkGreyOnBlack);
   }
 
   WaitTicks(100);
@@ -59,7 +60,7 @@ void Farewell(const ColourScheme& scheme, bool tuneOff) {
     PlayTune();
     WaitTicks(30);
   }
-  SetColours(7, 0);
+  SetColours(colour::LightGrey, colour::Black);
   ClearScreen();
   throw ProgramEnd{0};
 }

@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "listings/output_options.h"
+#include "platform/ascii.h"
 #include "platform/file_services.h"
+#include "platform/key.h"
 #include "tools/user_detail_form.h"
+#include "ui/attributes.h"
 #include "ui/field_editor.h"
 #include "ui/hot_key_trap.h"
 #include "ui/message_box.h"
@@ -34,35 +37,26 @@ constexpr std::string_view kNotFoundText =
 constexpr int kWarningTop = 21;
 constexpr int kWarningTicks = 75;
 
-constexpr int kBrightWhiteOnBlue = 31;
-
-// Letters a to z in upper case; every other byte as it is.
-std::string UpperCase(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
 
 // The name typed into the empty form's name box, trailing blanks removed.
 // The field editor is called again after every key that ends it but Enter
 // and Esc, from where the cursor was left.
 std::string TypedName() {
-  SetColours(0, 15);
+  SetColours(colour::Black, colour::BrightWhite);
   SetCursor(kNameRow, 1);
   std::string text;
   int exitCode = 0;
   do {
-    int left = kNameLeft, right = kNameRight;
-    FieldEditor(text, left, right, exitCode);
-  } while (exitCode != 13 && exitCode != 27);
-  SetColours(15, 0);
+    FieldEditor(text, kNameLeft, kNameRight, exitCode);
+  } while (exitCode != kEnter && exitCode != kEsc);
+  SetColours(colour::BrightWhite, colour::Black);
   return text;
 }
 
 }  // namespace
 
 std::string SearchName(std::string_view typed) {
-  return UpperCase(TrimTrailingBlanks(std::string(typed)));
+  return AsciiUpper(TrimTrailingBlanks(std::string(typed)));
 }
 
 bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
@@ -95,7 +89,7 @@ void FindUser(const std::string& userFileSpec, const OutputOptions& options, Use
     ReadUserRecord(handle, n, record, scheme);
     if (MatchesSearchName(record, searchName)) {
       SetCursor(kNameRow, kNameLeft);
-      PrintText(" " + UpperCase(UserName(record)) + " ", false);
+      PrintText(" " + AsciiUpper(UserName(record)) + " ", false);
       ShowUserDetail(record, n, result);
       if (result == "OK") {
         result.clear();

@@ -1,17 +1,12 @@
 #include "ui/bar_menu.h"
 
+#include "platform/ascii.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace vx {
 
-namespace {
-
-int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
-}  // namespace
-
-void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
+void BarMenu(const std::vector<std::string>& items, int& choice, int colour) {
   int last = 0;
   for (int i = static_cast<int>(items.size()) - 1; i >= 1; --i)
     if (!items[static_cast<std::size_t>(i)].empty()) {
@@ -70,11 +65,11 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
     const Key key = PollKey();
     if (IsExtended(key)) {
       switch (ScanOf(key)) {
-        case 71:  // Home
+        case scan::Home:
           choice = 1;
           redraw = true;
           break;
-        case 75:  // Left
+        case scan::Left:
           if (choice > 1) {
             if (pos[choice] < 0) redraw = true;
             --choice;
@@ -83,7 +78,7 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
             redraw = true;
           }
           break;
-        case 77:  // Right
+        case scan::Right:
           if (choice < last) {
             ++choice;
             if (pos[choice] < 0) redraw = true;
@@ -92,7 +87,7 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
             redraw = true;
           }
           break;
-        case 79:  // End
+        case scan::End:
           choice = last;
           redraw = true;
           break;
@@ -101,15 +96,15 @@ void BarMenu(const std::vector<std::string>& items, int& choice, int& colour) {
       }
     } else if (key.size() == 1) {
       const int k = static_cast<unsigned char>(key[0]);
-      if (k == 13) break;
-      if (k == 27) {
+      if (k == kEnter) break;
+      if (k == kEsc) {
         choice = 0;
         break;
       }
       for (int step = 1; step <= last; ++step) {
         const int j = (choice - 1 + step) % last + 1;
         const std::string& item = items[static_cast<std::size_t>(j)];
-        if (!item.empty() && UpperAscii(static_cast<unsigned char>(item[0])) == UpperAscii(k)) {
+        if (!item.empty() && AsciiUpper(item[0]) == AsciiUpper(key[0])) {
           choice = j;
           redraw = true;
           break;

@@ -16,6 +16,6 @@ namespace vx {
 // entries not highlighted; the highlight swaps its background into the
 // foreground. Entries longer than 77 characters are cut at column 80; a
 // list with no non-empty entry returns 0 at once.
-void BarMenu(const std::vector<std::string>& items, int& choice, int& colour);
+void BarMenu(const std::vector<std::string>& items, int& choice, int colour);
 
 }  // namespace vx

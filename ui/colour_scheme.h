@@ -4,13 +4,18 @@
 
 #include <cstdint>
 
+#include "ui/attributes.h"
+
 namespace vx {
 
+// As it stands, the scheme of a colour adapter; the monochrome scheme has
+// frames and text in black on light grey and the highlight in bright white
+// on black.
 struct ColourScheme {
   std::int16_t MonitorCode = 7;
-  std::int16_t FrameColour = 49;      // 49 blue on cyan / 112 black on light grey
-  std::int16_t TextColour = 48;       // 48 black on cyan / 112
-  std::int16_t HighlightColour = 31;  // 31 white on blue / 15 white on black
+  std::int16_t FrameColour = kBlueOnCyan;
+  std::int16_t TextColour = kBlackOnCyan;
+  std::int16_t HighlightColour = kBrightWhiteOnBlue;
   // The adapter counts as colour and "/B" was not given: every colour-only
   // repaint and every colour or monochrome choice tests this.
   bool ColourMode = true;

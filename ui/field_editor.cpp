@@ -11,8 +11,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
-
 // One call's edit: the buffer, exactly the field's length, and the row
 // and first column the field was opened on.
 struct Field {
@@ -68,7 +66,7 @@ int CursorBottom() { return AdapterCode() == 1 ? 12 : 7; }
 
 }  // namespace
 
-void FieldEditor(std::string& text, int& leftCol, int& rightCol, int& exitCode) {
+void FieldEditor(std::string& text, int leftCol, int rightCol, int& exitCode) {
   const int length = std::max(rightCol - leftCol + 1, 0);
   Field field{text.substr(0, static_cast<std::size_t>(length)), CursorRow(), leftCol};
   field.buf.resize(static_cast<std::size_t>(length), ' ');
@@ -129,8 +127,7 @@ void FieldEditor(std::string& text, int& leftCol, int& rightCol, int& exitCode) 
     } else if (k == -scan::Ins) {
       insert = !insert;
       const int bottom = CursorBottom();
-      SetCursor(std::nullopt, std::nullopt, std::nullopt, insert ? bottom / 2 : bottom - 1,
-                bottom);
+      SetCursor(std::nullopt, std::nullopt, std::nullopt, insert ? bottom / 2 : bottom - 1, bottom);
     } else if (k == -scan::Del) {
       field.PullLeft(p);
       SetCursor(std::nullopt, std::nullopt, false);

@@ -13,6 +13,6 @@ namespace vx {
 // leftCol..rightCol: the field on the cursor row. exitCode: out, the last
 // key's code: a character's code, or minus the scan code of an extended key
 // (-75 for Left). The field is written in the current teletype colours.
-void FieldEditor(std::string& text, int& leftCol, int& rightCol, int& exitCode);
+void FieldEditor(std::string& text, int leftCol, int rightCol, int& exitCode);
 
 }  // namespace vx

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/file_services.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -30,7 +31,6 @@ constexpr std::size_t kReadBuffer = 82;
 // Lines after number 16 383 are never shown: LineStart has room for the
 // start of line 16 384 and no more.
 constexpr int kLineLimit = 16384;
-constexpr int kEsc = 27;
 
 // The working state of one call. Slots and LineStart count from 1, as the
 // lines do (element 0 is unused).
@@ -128,13 +128,6 @@ void ReadPage(View& view, int first, int height) {
   }
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return out;
-}
-
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -147,8 +140,8 @@ void PutChar(unsigned char ch, int attr, int row, int col) {
 
 }  // namespace
 
-void FileViewer(std::string& fileName, int& width, int& height, int& colour) {
-  fileName = Upper(Trimmed(fileName));
+void FileViewer(std::string& fileName, int width, int height, int colour) {
+  fileName = AsciiUpper(Trimmed(fileName));
   const int r0 = CursorRow(), c0 = CursorColumn();
   int foreground = 0, background = 0;
   SplitAttribute(colour, foreground, background);

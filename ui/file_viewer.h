@@ -12,6 +12,6 @@ namespace vx {
 // fileName: trimmed of blanks and capitalised on entry (the caller's text
 // changes too). width x height: the text area. colour: frame and text.
 // Returns at once, leaving the frame drawn, when the file cannot be opened.
-void FileViewer(std::string& fileName, int& width, int& height, int& colour);
+void FileViewer(std::string& fileName, int width, int height, int colour);
 
 }  // namespace vx

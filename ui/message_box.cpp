@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/attributes.h"
 #include "ui/screen.h"
 
 namespace vx {
@@ -92,13 +93,15 @@ void MessageBox(std::string_view text, int width, const ColourScheme& scheme) {
 
   put(top, left, std::string(1, static_cast<char>(201)) + rule + static_cast<char>(187), frame);
   for (int k = 1; k <= n; ++k) {
-    put(top + k, left, std::string(1, static_cast<char>(186)) + inner + static_cast<char>(186), frame);
+    put(top + k, left, std::string(1, static_cast<char>(186)) + inner + static_cast<char>(186),
+        frame);
     put(top + k, left + 2, lines[static_cast<std::size_t>(k - 1)], textColour);
   }
-  put(top + n + 1, left, std::string(1, static_cast<char>(200)) + rule + static_cast<char>(188), frame);
+  put(top + n + 1, left, std::string(1, static_cast<char>(200)) + rule + static_cast<char>(188),
+      frame);
 
-  PaintRegion(top + 1, right + 1, top + n + 1, right + 2, 8);
-  PaintRegion(top + n + 2, left + 2, top + n + 2, right + 2, 8);
+  PaintRegion(top + 1, right + 1, top + n + 1, right + 2, kShadowAttribute);
+  PaintRegion(top + n + 2, left + 2, top + n + 2, right + 2, kShadowAttribute);
 
   SetCursor(std::min(top + n + 1, kScreenRows), std::clamp(left, 1, kScreenColumns));
 }

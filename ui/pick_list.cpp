@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ascii.h"
+#include "ui/attributes.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
@@ -15,9 +17,6 @@ constexpr char kCornerTopLeft = static_cast<char>(201), kCornerTopRight = static
                kCornerBottomRight = static_cast<char>(188), kRule = static_cast<char>(205),
                kSide = static_cast<char>(186), kArrowUp = 24, kArrowDown = 25,
                kTrack = static_cast<char>(178), kThumb = 8;
-
-int LowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 // The frame colours swapped: FrameColour = 16 x b + f gives 16 x (f AND 7) + b.
 int ScrollColour(int frameColour) {
@@ -67,8 +66,8 @@ struct List {
     }
     PrintAt(std::string(1, kCornerBottomLeft) + rule + kCornerBottomRight, scheme.FrameColour,
             bot + 1, col);
-    PaintRegion(top, right + 1, bot + 1, right + 2, 8);
-    PaintRegion(bot + 2, col + 2, bot + 2, right + 2, 8);
+    PaintRegion(top, right + 1, bot + 1, right + 2, kShadowAttribute);
+    PaintRegion(bot + 2, col + 2, bot + 2, right + 2, kShadowAttribute);
   }
 
   // The entry texts of the window; the attributes on screen stay.
@@ -112,8 +111,7 @@ struct List {
       const int j = (choice - 1 + step) % last + 1;
       const std::string& item = items[static_cast<std::size_t>(j)];
       if (item.empty()) continue;
-      const int c = static_cast<unsigned char>(item[0]);
-      if (c == UpperAscii(key) || c == LowerAscii(key)) return j;
+      if (AsciiUpper(item[0]) == AsciiUpper(static_cast<char>(key))) return j;
     }
     return 0;
   }
@@ -121,7 +119,7 @@ struct List {
 
 }  // namespace
 
-void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, int& boxBottom,
+void PickList(const std::vector<std::string>& items, int& choice, int maxLen, int& boxBottom,
               std::string& exitKey, const ColourScheme& scheme) {
   List list{items, scheme};
   for (int i = static_cast<int>(items.size()) - 1; i >= 1; --i)
@@ -133,7 +131,7 @@ void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, i
   // if Esc had been pressed, with no entry chosen and the screen untouched.
   if (list.last == 0) {
     choice = 0;
-    exitKey = std::string(1, '\x1b');
+    exitKey = CharKey(kEsc);
     SetCursor(std::nullopt, std::nullopt, true);
     return;
   }
@@ -222,7 +220,7 @@ void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, i
     }
     if (key.size() != 1) continue;
     const int k = static_cast<unsigned char>(key[0]);
-    if (k == 13 || k == 27) {
+    if (k == kEnter || k == kEsc) {
       RestoreRegion(list.row, list.col, savedBottom, savedRight, saved);
       SetCursor(std::nullopt, std::nullopt, true);
       exitKey = key;

@@ -18,7 +18,7 @@ namespace vx {
 // for the bottom frame (0: the screen's last row minus one; larger values
 // are lowered to it), written back adjusted. exitKey: out, the key that
 // ended the choice (code 13 or 27). The text cursor is visible on return.
-void PickList(const std::vector<std::string>& items, int& choice, int& maxLen, int& boxBottom,
+void PickList(const std::vector<std::string>& items, int& choice, int maxLen, int& boxBottom,
               std::string& exitKey, const ColourScheme& scheme);
 
 }  // namespace vx

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "ui/attributes.h"
+
 namespace vx {
 
 namespace {
 
 struct TeletypeState {
-  int foreground = 7;
-  int background = 0;
+  int foreground = colour::LightGrey;
+  int background = colour::Black;
   int windowTop = 1;
   int windowBottom = kScreenRows;
 };
@@ -105,7 +107,8 @@ void PrintColumn(const std::vector<std::string>& list, int first, int count, int
     if (index >= 0 && index < static_cast<int>(list.size())) {
       const std::string& entry = list[index];
       const std::size_t from = static_cast<std::size_t>(std::max(firstChar, 1) - 1);
-      if (from < entry.size()) slice = entry.substr(from, static_cast<std::size_t>(std::max(width, 0)));
+      if (from < entry.size())
+        slice = entry.substr(from, static_cast<std::size_t>(std::max(width, 0)));
     }
     slice.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
     for (int i = 0; i < width; ++i)
@@ -147,7 +150,8 @@ void ClearRegion(int top, int left, int bottom, int right, int attr) {
 }
 
 void ClearToRowEnd(int attr) {
-  for (int c = gScreen.cursor.column; c <= kScreenColumns; ++c) PutCell(gScreen.cursor.row, c, 32, attr);
+  for (int c = gScreen.cursor.column; c <= kScreenColumns; ++c)
+    PutCell(gScreen.cursor.row, c, 32, attr);
 }
 
 void DrawFrame(int top, int left, int bottom, int right, int style, int attr) {

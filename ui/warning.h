@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "platform/key.h"
+#include "ui/attributes.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
 
 namespace vx {
 
 inline constexpr int kWarningSignal = 6;
-// White on red: the colour of every warning box in colour mode.
-inline constexpr int kWarningAttribute = 79;
 
 // The warning's sound (signal 6).
 void SoundWarning();

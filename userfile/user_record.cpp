@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/ascii.h"
+
 namespace vx {
 namespace {
 
@@ -42,9 +44,6 @@ std::int16_t SignedWord(const UserRecord& record, std::size_t offset) {
 
 // At least two digits, with a leading "0" for one.
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
-// Upper case for the letters a to z only; every other byte as it is.
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

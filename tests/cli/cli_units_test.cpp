@@ -10,6 +10,7 @@
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
 #include "listings/report_writer.h"
+#include "platform/cp437.h"
 #include "userfile/user_record.h"
 
 namespace vx::cli {

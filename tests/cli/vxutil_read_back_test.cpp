@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/text_encoding.h"
 #include "crafted_users.h"
+#include "platform/cp437.h"
 #include "userfile/user_record.h"
 #include "vxutil_run.h"
 
@@ -144,7 +144,7 @@ TEST_F(ReadBack, CsvFieldsComeBackByteForByte) {
       ASSERT_LT(row, rows.size());
       std::vector<std::string> expected = ExpectedCsv(static_cast<std::int64_t>(i) + 1, users[i]);
       if (utf8)
-        for (std::string& field : expected) field = cli::Cp437ToUtf8(field);
+        for (std::string& field : expected) field = Cp437ToUtf8(field);
       std::vector<std::string> got;
       for (const std::string& hex : rows[row]) got.push_back(Unhex(hex));
       EXPECT_EQ(got, expected) << "record " << i + 1;
@@ -213,12 +213,12 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
       else
         EXPECT_EQ(pair, expected[k]) << "record " << i + 1;
     }
-    EXPECT_EQ(text(2), cli::Cp437ToUtf8(Trimmed(users[i].name, 31))) << "record " << i + 1;
-    EXPECT_EQ(text(3), cli::Cp437ToUtf8(Trimmed(users[i].city, 24)));
-    EXPECT_EQ(text(5), cli::Cp437ToUtf8(TrimTrailingBlanks(LastCall(r))));
+    EXPECT_EQ(text(2), Cp437ToUtf8(Trimmed(users[i].name, 31))) << "record " << i + 1;
+    EXPECT_EQ(text(3), Cp437ToUtf8(Trimmed(users[i].city, 24)));
+    EXPECT_EQ(text(5), Cp437ToUtf8(TrimTrailingBlanks(LastCall(r))));
     EXPECT_EQ(text(6), FormatPackedDate(SubscriptionDate(r)));
-    EXPECT_EQ(text(10), cli::Cp437ToUtf8(std::string(1, ProtocolLetter(r))));
-    EXPECT_EQ(text(11), cli::Cp437ToUtf8(ProtocolExportText(ProtocolLetter(r))));
+    EXPECT_EQ(text(10), Cp437ToUtf8(std::string(1, ProtocolLetter(r))));
+    EXPECT_EQ(text(11), Cp437ToUtf8(ProtocolExportText(ProtocolLetter(r))));
     EXPECT_EQ(text(13), GraphicsExportText(GraphicsCode(r)));
   }
   // Names by value: control bytes are characters of the string, not escapes.

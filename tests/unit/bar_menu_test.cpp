@@ -1,10 +1,11 @@
+#include "ui/bar_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fixture.h"
 #include "shell/main_loop.h"
-#include "ui/bar_menu.h"
 
 namespace vx::test {
 namespace {
@@ -61,10 +62,10 @@ TEST_F(BarMenuTest, MonochromeHighlightIs112) {
 TEST_F(BarMenuTest, PagingClearsTheRowAndWrapsAround) {
   FillScreen();
   const Key snap = ExtendedKey(scan::F1);
-  TypeInTurn({kRight, kRight, kRight, snap,  // page 2, entry 4
-              kLeft, snap,                   // page 1, entry 3
+  TypeInTurn({kRight, kRight, kRight, snap,          // page 2, entry 4
+              kLeft, snap,                           // page 1, entry 3
               ExtendedKey(scan::Home), kLeft, snap,  // wrapped to entry 6
-              kRight, snap,                  // wrapped to entry 1
+              kRight, snap,                          // wrapped to entry 1
               kEsc});
   Run(79);
   ASSERT_EQ(snapshots.size(), 4u);
@@ -81,7 +82,7 @@ TEST_F(BarMenuTest, PagingClearsTheRowAndWrapsAround) {
   EXPECT_EQ(snapshots[1].at(25, 80).ch, ' ');    // cleared on the way back too
   EXPECT_EQ(snapshots[2].at(25, 52).attr, 116);  // entry 6, page 2
   EXPECT_EQ(row(snapshots[2]).substr(0, 25), "   Change Config File    ");
-  EXPECT_EQ(snapshots[3].at(25, 1).attr, 116);   // entry 1, page 1
+  EXPECT_EQ(snapshots[3].at(25, 1).attr, 116);  // entry 1, page 1
   EXPECT_EQ(row(snapshots[3]).substr(0, 25), "   Find/View One User    ");
 }
 
@@ -124,13 +125,13 @@ TEST_F(BarMenuTest, FirstCharacterSearchIgnoresCase) {
   std::vector<std::string> items = {"", "apple", "Banana", "cherry", "bean"};
   terminal.TypeText("b");
   terminal.Type(kEnter);
-  int choice = 0, colour = 79;
+  int choice = 0;
   SetCursor(25, 1);
-  BarMenu(items, choice, colour);
+  BarMenu(items, choice, 79);
   EXPECT_EQ(choice, 2);
   terminal.TypeText("BB");
   terminal.Type(kEnter);
-  BarMenu(items, choice, colour);
+  BarMenu(items, choice, 79);
   EXPECT_EQ(choice, 4);  // Banana, then bean
 }
 

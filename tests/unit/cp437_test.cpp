@@ -5,6 +5,8 @@
 
 #include <clocale>
 #include <cwchar>
+#include <optional>
+#include <string>
 
 namespace vx {
 namespace {
@@ -73,6 +75,66 @@ TEST(Cp437, TypedCharacters) {
     EXPECT_EQ(UnicodeToCp437(c.typed), c.code)
         << "U+" << std::hex << static_cast<std::uint32_t>(c.typed);
   for (char32_t ascii = 0; ascii < 128; ++ascii) EXPECT_EQ(UnicodeToCp437(ascii), ascii);
+}
+
+TEST(Cp437, TextToUtf8KeepsAsciiAndControlBytes) {
+  struct Case {
+    std::string cp437, utf8;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"USERS", "USERS"},
+      {"\x82t\x82", "été"},
+      {"A\r\n\x1b\x7f", "A\r\n\x1b\x7f"},  // no PC glyphs here: control bytes stay
+      {std::string("\0\x8e\xe1\xb0\xff", 5), std::string("\0", 1) + "Äß░\u00A0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.utf8;
+}
+
+TEST(Cp437, DecodingUtf8TakesOneWellFormedCharacter) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<char32_t> decoded;
+    std::size_t length;  // the bytes taken
+  };
+  const Case cases[] = {
+      {"ASCII", "Ab", U'A', 1},
+      {"NUL", std::string(1, '\0'), U'\0', 1},
+      {"two bytes", "\xc3\x84!", U'Ä', 2},
+      {"three bytes", "\xe2\x96\x91", U'░', 3},
+      {"four bytes", "\xf0\x9f\x98\x80", U'\U0001F600', 4},
+      {"the last code point", "\xf4\x8f\xbf\xbf", U'\U0010FFFF', 4},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", std::nullopt, 0},
+      {"a stray continuation byte", "\x84", std::nullopt, 0},
+      {"a lead no character has", "\xf8\x88\x80\x80\x80", std::nullopt, 0},
+      {"cut short", "\xe2\x96", std::nullopt, 0},
+      {"a lead before ASCII", "\xc3" "A", std::nullopt, 0},
+      {"overlong two bytes", "\xc0\xaf", std::nullopt, 0},
+      {"overlong three bytes", "\xe0\x80\xaf", std::nullopt, 0},
+      {"overlong four bytes", "\xf0\x8f\xbf\xbf", std::nullopt, 0},
+      {"a surrogate", "\xed\xa0\x80", std::nullopt, 0},
+      {"nothing left", "", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::size_t pos = 0;
+    EXPECT_EQ(DecodeUtf8(c.text, pos), c.decoded);
+    EXPECT_EQ(pos, c.length);
+  }
+}
+
+TEST(Cp437, DecodingUtf8StepsFromThePositionGiven) {
+  const std::string text = "x\xc3\xa9\xe2\x82\xac";  // x é €
+  std::size_t pos = 1;
+  EXPECT_EQ(DecodeUtf8(text, pos), U'é');
+  EXPECT_EQ(pos, 3u);
+  EXPECT_EQ(DecodeUtf8(text, pos), U'€');
+  EXPECT_EQ(pos, text.size());
+  EXPECT_EQ(DecodeUtf8(text, pos), std::nullopt);
+  pos = 2;  // inside é
+  EXPECT_EQ(DecodeUtf8(text, pos), std::nullopt);
+  EXPECT_EQ(pos, 2u);
 }
 
 TEST(Cp437, EveryGlyphIsOneColumnWide) {

@@ -35,14 +35,12 @@ TEST(DosNames, FcbRulesRegardlessOfCase) {
     EXPECT_EQ(DosPatternMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
-TEST(DosNames, DosFormsAndUtf8) {
+TEST(DosNames, DosForms) {
   EXPECT_EQ(DosFormOfHostName("README"), "README");
   EXPECT_EQ(DosFormOfHostName("été"), "\x82t\x82");
   EXPECT_EQ(DosFormOfHostName("日本"), "__");
   EXPECT_EQ(DosFormOfHostName("a\\b:c*?"), "a_b_c__");
   EXPECT_EQ(DosFormOfHostName("\xff"), "_");
-  EXPECT_EQ(DosNameToUtf8("\x82t\x82"), "été");
-  EXPECT_EQ(DosNameToUtf8("USERS"), "USERS");
 }
 
 TEST(DosNames, FoldedNamesCompareRegardlessOfCase) {

@@ -1,10 +1,11 @@
+#include "ui/field_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "fixture.h"
-#include "ui/field_editor.h"
 
 namespace vx::test {
 namespace {
@@ -37,8 +38,8 @@ class FieldEditorTest : public ProgramTest {
                            int row = kRow) {
     std::vector<int> codes{Call(text, position, left, right, row)};
     while (codes.back() != 13 && codes.back() != 27) {
-      int l = left, r = right, code = 999;
-      FieldEditor(text, l, r, code);
+      int code = 999;
+      FieldEditor(text, left, right, code);
       codes.push_back(code);
     }
     return codes;
@@ -73,7 +74,7 @@ TEST_F(FieldEditorTest, OneCallTable) {
       {"page down", {X(scan::PgDn)}, "AB", 2, "AB", -81, 2},
       {"F2", {X(scan::F2)}, "AB", 2, "AB", -60, 2},
       {"code 255", {CharKey(255)}, "AB", 1, "AB", 255, 1},
-      {"code 254 is typed", {CharKey(254), kEsc}, "AB", 1, "\xFE" "B", 27, 2},
+      {"code 254 is typed", {CharKey(254), kEsc}, "AB", 1, "\376B", 27, 2},
       {"cut to the field", {kEnter}, "ABCDEFG", 1, "ABCDE", 13, 1},
       {"only blanks", {kEsc}, "     ", 1, "", 27, 1},
       {"leading blanks kept", {kEnter}, "  A  ", 1, "  A", 13, 1},
@@ -87,8 +88,13 @@ TEST_F(FieldEditorTest, OneCallTable) {
       {"end on full field", {X(scan::End), kEnter}, "ABCDE", 1, "ABCDE", 13, 5},
       {"end on empty field", {X(scan::End), kEnter}, "", 4, "", 13, 1},
       {"home", {X(scan::Home), kEnter}, "ABCDE", 4, "ABCDE", 13, 1},
-      {"left then right", {X(scan::Left), X(scan::Left), X(scan::Right), kEnter}, "ABCDE", 4,
-       "ABCDE", 13, 3},
+      {"left then right",
+       {X(scan::Left), X(scan::Left), X(scan::Right), kEnter},
+       "ABCDE",
+       4,
+       "ABCDE",
+       13,
+       3},
       {"start clamped low", {kEnter}, "AB", -3, "AB", 13, 1},
       {"start clamped high", {kEnter}, "AB", 9, "AB", 13, 5},
   };
@@ -119,12 +125,18 @@ TEST_F(FieldEditorTest, CursorStopsAtBothEndsAcrossCalls) {
   };
   const std::vector<Case> cases = {
       // The next call after typing into the last position is on it again.
-      {{CharKey('X'), CharKey('Y'), X(scan::Right), CharKey('Z'), kEnter}, "ABCDE", 5,
-       {'X', 'Y', -77, 'Z', 13}, "ABCDZ"},
+      {{CharKey('X'), CharKey('Y'), X(scan::Right), CharKey('Z'), kEnter},
+       "ABCDE",
+       5,
+       {'X', 'Y', -77, 'Z', 13},
+       "ABCDZ"},
       // Left and Backspace on the first position leave it on the first.
       {{X(scan::Left), kBack, CharKey('Z'), kEnter}, "AB", 1, {-75, 8, 13}, "ZB"},
       // Keys without a meaning here end a call and change nothing.
-      {{CharKey(9), X(scan::Up), X(scan::F2), CharKey('q'), kEsc}, "AB", 3, {9, -72, -60, 27},
+      {{CharKey(9), X(scan::Up), X(scan::F2), CharKey('q'), kEsc},
+       "AB",
+       3,
+       {9, -72, -60, 27},
        "ABq"},
   };
   for (const Case& c : cases) {

@@ -223,9 +223,8 @@ TEST_F(FileViewerTest, RightStopsOnePastTheLongestLineAndMovesTheMarker) {
 
 TEST_F(FileViewerTest, AMissingFileReturnsAtOnceLeavingTheFrame) {
   std::string name = "  missing.txt ";
-  int width = kWidth, height = kHeight, colour = 111;
   SetCursor(kR0, kC0);
-  FileViewer(name, width, height, colour);  // a key wait would throw: no keys are typed
+  FileViewer(name, kWidth, kHeight, 111);  // a key wait would throw: no keys are typed
   EXPECT_EQ(name, "MISSING.TXT");
   EXPECT_FALSE(Screen().cursor.visible);
   const std::vector<std::string> area = Area();

@@ -289,8 +289,8 @@ TEST_F(HelpAidsTest, F10DuringAFieldEditReturnsToTheIntactField) {
   TypeInTurn({CharKey('A'), CharKey('B'), X(scan::F10), X(scan::Down), CharKey(27), CharKey('C'),
               CharKey(13)});
   std::string text;
-  int left = 21, right = 40, code = 0;
-  do FieldEditor(text, left, right, code);
+  int code = 0;
+  do FieldEditor(text, 21, 40, code);
   while (code != 13 && code != 27);
   EXPECT_EQ(text, "ABC");
   EXPECT_EQ(code, 13);

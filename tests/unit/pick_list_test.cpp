@@ -231,9 +231,9 @@ TEST_F(PickListTest, AListWithoutEntriesReturnsAtOnceAsEsc) {
   FillScreen();
   SetCursor(5, 5, false);
   const ScreenImage before = Screen();
-  int choice = 2, maxLen = 2, boxBottom = 16;
+  int choice = 2, boxBottom = 16;
   std::string exitKey;
-  PickList({"", "", ""}, choice, maxLen, boxBottom, exitKey, kColour);  // reads no key
+  PickList({"", "", ""}, choice, 2, boxBottom, exitKey, kColour);  // reads no key
   EXPECT_EQ(choice, 0);
   EXPECT_EQ(exitKey, std::string(1, '\x1b'));
   EXPECT_EQ(Screen().cells, before.cells);

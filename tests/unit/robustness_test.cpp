@@ -662,8 +662,7 @@ TEST_P(HelpText, IsShownAndTheViewerGivesTheAreaBack) {
   Keys(keys);
   SetCursor(4, 4);
   std::string name = "help.txt";
-  int width = 72, height = 15, colour = 111;
-  FileViewer(name, width, height, colour);
+  FileViewer(name, 72, 15, 111);
   EXPECT_TRUE(terminal.ScriptEmpty());
   EXPECT_EQ(Screen().cells, before.cells);
   std::string row;
