@@ -6,7 +6,7 @@
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
 #include "userfile/file_services.h"
-#include "userfile/user_file_reader.h"
+#include "userfile/record_count.h"
 
 namespace vx::cli {
 

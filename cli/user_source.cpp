@@ -12,7 +12,7 @@
 #include "config/config_file.h"
 #include "platform/drive_map.h"
 #include "userfile/file_services.h"
-#include "userfile/user_file_reader.h"
+#include "userfile/record_count.h"
 
 namespace vx::cli {
 
