@@ -16,7 +16,7 @@
 #include "listings/user_ordering.h"
 #include "platform/drive_map.h"
 #include "tools/delimited_export.h"
-#include "tools/find_user.h"
+#include "userfile/user_search.h"
 #include "userfile/file_services.h"
 
 namespace vx::cli {

@@ -14,6 +14,7 @@
 #include "ui/timing.h"
 #include "userfile/file_services.h"
 #include "userfile/user_file_reader.h"
+#include "userfile/user_search.h"
 
 namespace vx {
 
@@ -36,13 +37,6 @@ constexpr int kWarningTicks = 75;
 
 constexpr int kWhiteOnRed = 79, kBrightWhiteOnBlue = 31;
 
-// Letters a to z in upper case; every other byte as it is.
-std::string UpperCase(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
-
 // The name typed into the empty form's name box, trailing blanks removed.
 // The field editor is called again after every key that ends it but Enter
 // and Esc, from where the cursor was left.
@@ -60,14 +54,6 @@ std::string TypedName() {
 }
 
 }  // namespace
-
-std::string SearchName(std::string_view typed) {
-  return UpperCase(TrimTrailingBlanks(std::string(typed)));
-}
-
-bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
-  return TrimTrailingBlanks(UserName(record)) == searchName;
-}
 
 void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& result,
               const ColourScheme& scheme) {
@@ -95,7 +81,7 @@ void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& 
     ReadUserRecord(handle, n, record, scheme);
     if (MatchesSearchName(record, searchName)) {
       SetCursor(kNameRow, kNameLeft);
-      PrintText(" " + UpperCase(UserName(record)) + " ", false);
+      PrintText(" " + UpperCaseLetters(UserName(record)) + " ", false);
       ShowUserDetail(record, n, result);
       if (result == "OK") {
         result.clear();
