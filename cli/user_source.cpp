@@ -9,10 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "config/config_file.h"
 #include "platform/drive_map.h"
 #include "userfile/file_services.h"
 #include "userfile/record_count.h"
+#include "userfile/user_file_location.h"
 
 namespace vx::cli {
 

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "shell/program_state.h"
 #include "userfile/file_services.h"
+#include "userfile/user_file_location.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vx;

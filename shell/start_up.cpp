@@ -9,6 +9,7 @@
 #include "ui/adapter.h"
 #include "ui/screen.h"
 #include "userfile/file_services.h"
+#include "userfile/user_file_location.h"
 
 namespace vx {
 
@@ -33,7 +34,13 @@ CommandWords SplitCommandLine(std::string_view tail, int limit) {
 
 bool IsColourAdapter(int monitorCode) {
   switch (monitorCode) {
-    case 3: case 5: case 6: case 7: case 8: case 9: case 11:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
       return true;
     default:
       return false;
