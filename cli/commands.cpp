@@ -11,13 +11,13 @@
 #include "cli/text_encoding.h"
 #include "cli/user_file_check.h"
 #include "cli/user_source.h"
+#include "listings/list_line.h"
 #include "listings/report_writer.h"
-#include "listings/user_list_screen.h"
 #include "listings/user_ordering.h"
 #include "platform/drive_map.h"
 #include "tools/delimited_export.h"
-#include "userfile/user_search.h"
 #include "userfile/file_services.h"
+#include "userfile/user_search.h"
 
 namespace vx::cli {
 
