@@ -15,7 +15,7 @@
 #include "listings/name_order.h"
 #include "listings/report_writer.h"
 #include "platform/drive_map.h"
-#include "tools/delimited_export.h"
+#include "userfile/delimited_line.h"
 #include "userfile/file_services.h"
 #include "userfile/user_search.h"
 

@@ -18,6 +18,7 @@
 #include "platform/program_end.h"
 #include "temp_drive.h"
 #include "ui/hot_key_trap.h"
+#include "userfile/delimited_line.h"
 #include "userfile/file_services.h"
 
 namespace vx::test {
