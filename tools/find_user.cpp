@@ -13,6 +13,7 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "userfile/file_services.h"
+#include "userfile/user_fields.h"
 #include "userfile/user_file_reader.h"
 #include "userfile/user_search.h"
 
@@ -23,8 +24,11 @@ namespace {
 constexpr int kFormWidth = 66;
 // The message box of the form spans these rows and columns.
 constexpr int kFormTop = 2, kFormBottom = 22, kFormLeft = 5, kFormRight = 74;
-// The "Users Name" box.
-constexpr int kNameRow = 4, kNameLeft = 21, kNameRight = 53;
+// The "Users Name" box of the detail form, where the name is typed and the
+// name found is shown.
+const UserFieldEntry& kNameField = FieldEntry(UserField::UserName);
+const int kNameRow = kNameField.box.row, kNameLeft = kNameField.box.first,
+          kNameRight = kNameField.box.last;
 
 constexpr int kWarningWidth = 30;
 // Two code-255 characters indent the first line; the blanks place the
@@ -81,7 +85,7 @@ void FindUser(const std::string& userFileSpec, UserRecord& record, std::string& 
     ReadUserRecord(handle, n, record, scheme);
     if (MatchesSearchName(record, searchName)) {
       SetCursor(kNameRow, kNameLeft);
-      PrintText(" " + UpperCaseLetters(UserName(record)) + " ", false);
+      PrintText(kNameField.formText(record), false);
       ShowUserDetail(record, n, result);
       if (result == "OK") {
         result.clear();
