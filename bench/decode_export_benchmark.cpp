@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "tools/delimited_export.h"
+#include "userfile/delimited_line.h"
 #include "userfile/user_record.h"
 
 namespace vx::bench {

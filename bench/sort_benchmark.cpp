@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "listings/name_order.h"
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
 #include "platform/file_services.h"

@@ -13,8 +13,8 @@
 #include "bench/bench_support.h"
 #include "cli/commands.h"
 #include "cli/record_formats.h"
+#include "listings/name_order.h"
 #include "listings/report_writer.h"
-#include "listings/user_ordering.h"
 #include "userfile/user_record.h"
 
 namespace vx::bench {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/text_encoding.h"
-#include "tools/find_user.h"
+#include "userfile/user_search.h"
 
 namespace vx::cli {
 

@@ -11,14 +11,14 @@
 #include "cli/text_encoding.h"
 #include "cli/user_file_check.h"
 #include "cli/user_source.h"
+#include "listings/list_line.h"
+#include "listings/name_order.h"
 #include "listings/report_writer.h"
-#include "listings/user_list_screen.h"
-#include "listings/user_ordering.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
-#include "tools/delimited_export.h"
-#include "tools/find_user.h"
+#include "userfile/delimited_line.h"
+#include "userfile/user_search.h"
 
 namespace vx::cli {
 

@@ -1,37 +1,14 @@
 #include "cli/record_formats.h"
 
-#include <array>
 #include <string_view>
-#include <utility>
 
 #include "cli/text_encoding.h"
 #include "platform/cp437.h"
+#include "userfile/user_fields.h"
 
 namespace vx::cli {
 
 namespace {
-
-// The flags under the names the program gives them, in bit order.
-constexpr std::array<std::pair<PreferenceFlag, std::string_view>, 11> kFlagNames = {{
-    {PreferenceFlag::PromptBell, "PromptBell"},
-    {PreferenceFlag::Expert, "Expert"},
-    {PreferenceFlag::Nulls, "Nulls"},
-    {PreferenceFlag::UpperOnly, "UpperOnly"},
-    {PreferenceFlag::LineFeeds, "LineFeeds"},
-    {PreferenceFlag::BulletCheck, "BulletCheck"},
-    {PreferenceFlag::ADownload, "ADownload"},
-    {PreferenceFlag::QuesAnswer, "QuesAnswer"},
-    {PreferenceFlag::MailWaiting, "MailWaiting"},
-    {PreferenceFlag::HiLite, "HiLite"},
-    {PreferenceFlag::TurboKey, "TurboKey"},
-}};
-
-// Blanks (code 32) gone from both ends.
-std::string TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 void AppendText(std::string& out, std::string_view text, bool utf8) {
   if (utf8)
@@ -74,15 +51,25 @@ void AppendJsonText(std::string& out, std::string_view key, std::string_view cp4
   AppendJsonString(out, cp437);
 }
 
+// A field under its name, decoded: a number field as its number, a yes/no
+// field as true or false, any other as its export text.
+void AppendJsonField(std::string& out, UserField field, const UserRecord& record) {
+  const UserFieldEntry& entry = FieldEntry(field);
+  if (entry.number)
+    AppendJsonNumber(out, entry.name, entry.number(record));
+  else if (entry.isSet)
+    AppendJsonBool(out, entry.name, entry.isSet(record));
+  else
+    AppendJsonText(out, entry.name, entry.exportText(record));
+}
+
 }  // namespace
 
 std::string CsvHeader() {
-  std::string header =
-      "RecordNumber,UserName,CityState,Password,LastCall,DownloadCount,UploadCount,"
-      "SubscriptionDate,SecurityLevel,Graphics,Protocol,CallCount,Margin,EchoOn";
-  for (const auto& [flag, name] : kFlagNames) {
+  std::string header(kRecordNumberName);
+  for (const UserFieldEntry& field : UserFields()) {
     header += ',';
-    header += name;
+    header += field.name;
   }
   return header + "\r\n";
 }
@@ -90,90 +77,61 @@ std::string CsvHeader() {
 void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
                   bool utf8) {
   out += std::to_string(recordNumber);
-  AppendCsvText(out, TrimTrailingBlanks(UserName(record)), utf8);
-  AppendCsvText(out, TrimTrailingBlanks(CityState(record)), utf8);
-  out += ',';  // the password's place: never written
-  AppendCsvText(out, LastCall(record), utf8);
-  AppendCsvNumber(out, DownloadCount(record));
-  AppendCsvNumber(out, UploadCount(record));
-  AppendCsvText(out, FormatPackedDate(SubscriptionDate(record)), utf8);
-  AppendCsvNumber(out, SecurityLevel(record));
-  AppendCsvText(out, GraphicsExportText(GraphicsCode(record)), utf8);
-  AppendCsvText(out, ProtocolExportText(ProtocolLetter(record)), utf8);
-  AppendCsvNumber(out, CallCount(record));
-  AppendCsvNumber(out, ShownMargin(Margin(record)));
-  AppendCsvText(out, EchoOnExportText(EchoOn(record)), utf8);
-  // The export's order of the flags, which is bit order.
-  for (const PreferenceFlag flag : AllPreferenceFlags)
-    AppendCsvText(out, FlagExportText(flag, IsFlagSet(record, flag)), utf8);
+  for (const UserFieldEntry& field : UserFields()) {
+    if (field.number)
+      AppendCsvNumber(out, field.number(record));
+    else
+      AppendCsvText(out, field.exportText(record), utf8);
+  }
   out += "\r\n";
 }
 
+// The members in their documented order, which is not the export's: the
+// fields as decoded, with the raw codes beside their names.
 void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecord& record) {
-  out += "{\"RecordNumber\":";
+  out += "{\"";
+  out += kRecordNumberName;
+  out += "\":";
   out += std::to_string(recordNumber);
   AppendJsonBool(out, "Listable", IsListable(record));
-  AppendJsonText(out, "UserName", TrimTrailingBlanks(UserName(record)));
-  AppendJsonText(out, "CityState", TrimTrailingBlanks(CityState(record)));
-  AppendJsonNumber(out, "SecurityLevel", SecurityLevel(record));
-  AppendJsonText(out, "LastCall", TrimTrailingBlanks(LastCall(record)));
-  AppendJsonText(out, "SubscriptionDate", FormatPackedDate(SubscriptionDate(record)));
-  AppendJsonNumber(out, "CallCount", CallCount(record));
-  AppendJsonNumber(out, "DownloadCount", DownloadCount(record));
-  AppendJsonNumber(out, "UploadCount", UploadCount(record));
+  AppendJsonField(out, UserField::UserName, record);
+  AppendJsonField(out, UserField::CityState, record);
+  AppendJsonField(out, UserField::SecurityLevel, record);
+  // The whole field without its trailing blanks, where the export keeps them.
+  AppendJsonText(out, FieldEntry(UserField::LastCall).name, TrimTrailingBlanks(LastCall(record)));
+  AppendJsonField(out, UserField::SubscriptionDate, record);
+  AppendJsonField(out, UserField::CallCount, record);
+  AppendJsonField(out, UserField::DownloadCount, record);
+  AppendJsonField(out, UserField::UploadCount, record);
   AppendJsonText(out, "ProtocolLetter", std::string(1, ProtocolLetter(record)));
-  AppendJsonText(out, "Protocol", ProtocolExportText(ProtocolLetter(record)));
+  AppendJsonField(out, UserField::Protocol, record);
   AppendJsonNumber(out, "GraphicsCode", GraphicsCode(record));
-  AppendJsonText(out, "Graphics", GraphicsExportText(GraphicsCode(record)));
-  AppendJsonNumber(out, "Margin", Margin(record));
-  AppendJsonBool(out, "EchoOn", EchoOn(record));
+  AppendJsonField(out, UserField::Graphics, record);
+  // As stored, where the export and the form show at most 72.
+  AppendJsonNumber(out, FieldEntry(UserField::Margin).name, Margin(record));
+  AppendJsonField(out, UserField::EchoOn, record);
   AppendJsonNumber(out, "PreferenceFlags", PreferenceFlags(record));
-  for (const auto& [flag, name] : kFlagNames) AppendJsonBool(out, name, IsFlagSet(record, flag));
+  for (const UserFieldEntry& flag : PreferenceFlagFields())
+    AppendJsonField(out, flag.field, record);
   out += "}\n";
 }
 
 std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool utf8) {
   std::string out;
-  const auto line = [&](std::string_view label, std::string_view value) {
+  // The form's boxes row by row, left to right.
+  for (const FormSlot& slot : DetailFormBoxes()) {
+    const std::string_view label = PlainLabel(*slot.box);
     out += label;
     out.append(12 - label.size(), ' ');
     out += " : ";
-    AppendText(out, value, utf8);
+    if (!slot.field)
+      out += std::to_string(recordNumber);
+    else if (slot.field->number)
+      out += std::to_string(slot.field->number(record));
+    else
+      AppendText(out, slot.field->plainText(record), utf8);
     out += '\n';
-  };
-  const auto number = [&](std::string_view label, long long value) {
-    line(label, std::to_string(value));
-  };
-  const auto flag = [&](std::string_view label, PreferenceFlag f) {
-    line(label, TrimBlanks(FlagFormText(f, IsFlagSet(record, f))));
-  };
-  const bool hasPassword = Password(record).find_first_not_of(' ') != std::string::npos;
-  // The form's boxes row by row, left to right.
-  line("Users Name", TrimTrailingBlanks(UserName(record)));
-  number("Number", recordNumber);
-  line("City/State", TrimTrailingBlanks(CityState(record)));
-  line("Passwrd", hasPassword ? "********" : "");
-  line("Sub Date", FormatPackedDate(SubscriptionDate(record)));
-  line("Last Call", TrimTrailingBlanks(LastCall(record).substr(0, 8)));
-  number("Calls", CallCount(record));
-  number("Sec Level", SecurityLevel(record));
-  line("Protocol", TrimBlanks(ProtocolFormText(ProtocolLetter(record))));
-  line("Graphic", TrimBlanks(GraphicsFormText(GraphicsCode(record))));
-  number("Number DLs", DownloadCount(record));
-  number("Number ULs", UploadCount(record));
-  flag("Bullet Check", PreferenceFlag::BulletCheck);
-  line("Echo On", TrimBlanks(EchoOnFormText(EchoOn(record))));
-  flag("Prompt Bell", PreferenceFlag::PromptBell);
-  flag("Upper/Lower", PreferenceFlag::UpperOnly);
-  flag("Expert", PreferenceFlag::Expert);
-  flag("Line Feeds", PreferenceFlag::LineFeeds);
-  flag("Ques Answer", PreferenceFlag::QuesAnswer);
-  number("Margin", ShownMargin(Margin(record)));
-  flag("Mail Waiting", PreferenceFlag::MailWaiting);
-  flag("TurboKey", PreferenceFlag::TurboKey);
-  flag("HiLite", PreferenceFlag::HiLite);
-  flag("A Download", PreferenceFlag::ADownload);
-  flag("Nulls", PreferenceFlag::Nulls);
+  }
   return out;
 }
 

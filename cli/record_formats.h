@@ -1,7 +1,7 @@
 // The per-record texts of the command-line companion that vx has no
 // screen form of: a CSV row, a JSON object, and the detail form's values
-// as labelled lines. Every field comes from the record decoders and the
-// presentation texts of userfile/user_record.h.
+// as labelled lines. Every field, its name, label and texts, comes from
+// the field table of userfile/user_fields.h.
 #pragma once
 
 #include <cstdint>

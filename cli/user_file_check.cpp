@@ -7,7 +7,7 @@
 #include "cli/text_encoding.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
-#include "userfile/user_file_reader.h"
+#include "userfile/record_count.h"
 
 namespace vx::cli {
 

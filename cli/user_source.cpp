@@ -8,11 +8,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "config/config_file.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "platform/regular_file.h"
-#include "userfile/user_file_reader.h"
+#include "userfile/record_count.h"
+#include "userfile/user_file_location.h"
 
 namespace vx::cli {
 

@@ -3,23 +3,17 @@
 // line end is UserFileSpec.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace vx {
 
-inline constexpr const char* kConfigFileName = "VX.CFG";
-
-// UserFileSpec as VX.CFG holds it: every byte but the last two, unchanged
+// UserFileSpec as VX.CFG holds it, by ReadConfigSpec's rule
+// (userfile/user_file_location.h): every byte but the last two, unchanged
 // (no trimming, no upper-casing, no check), so a second line becomes part
 // of it and a line without its end loses two characters. A file shorter
 // than two bytes, or one that cannot be opened or read, gives the empty
 // text; the tools then report that they cannot open the user file.
 std::string LoadConfig();
-
-// The same rule into `spec`, for the tools that read VX.CFG again; returns
-// false with FileErrorNumber set when the file cannot be opened or read.
-bool ReadConfigSpec(std::string& spec);
 
 // Writes drive (upper-cased) + ":" + path + name, without leading and
 // trailing blanks and NULs, and CR LF to VX.CFG, and returns that text as

@@ -1,6 +1,5 @@
 #include "config/erase_config.h"
 
-#include "config/config_file.h"
 #include "config/setup_dialog.h"
 #include "listings/output_options.h"
 #include "platform/file_services.h"
@@ -10,6 +9,7 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
+#include "userfile/user_file_location.h"
 
 namespace vx {
 

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/file_services.h"
 #include "ui/process_state.h"
+#include "userfile/user_file_location.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vx::ResetProcessState();  // each input starts from a fresh process

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "tools/delimited_export.h"
+#include "userfile/delimited_line.h"
 #include "userfile/user_record.h"
 
 namespace vx::fuzz {

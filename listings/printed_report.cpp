@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/config_file.h"
 #include "listings/output_options.h"
 #include "listings/report_writer.h"
 #include "listings/user_ordering.h"
@@ -18,6 +17,7 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
+#include "userfile/user_file_location.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {

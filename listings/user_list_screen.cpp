@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "listings/list_line.h"
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
 #include "platform/file_services.h"
@@ -36,10 +37,6 @@ struct ListVariant {
 };
 constexpr ListVariant kNaturalList{ListOrder::Natural, false};
 constexpr ListVariant kSortedList{ListOrder::Sorted, true};
-
-// The name's characters that stay visible once the city/state, which
-// starts at column 34, is written over the end of the name at column 5.
-constexpr std::size_t kVisibleNameLength = 29;
 
 // The next free list row and the page being filled.
 struct ListPosition {
@@ -97,14 +94,6 @@ void SetUpListScreen(const std::string& fileSpec, const OutputOptions& options,
   SetTextWindow(kListTop, kListBottom);
 }
 
-// Decimal, blank-filled on the left to `width` columns.
-std::string RightAligned(std::int16_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
-  return text;
-}
-
 // One user on the current row, from column 5. Teletype output acts on no
 // byte, so the line's text lands in the same cells as the name, the
 // city/state over its end and the rest written one after the other.
@@ -153,12 +142,6 @@ void EscEnd(int handle, const ListVariant& variant) {
 }
 
 }  // namespace
-
-std::string ListLineText(const UserRecord& record, ListOrder order) {
-  const int levelWidth = order == ListOrder::Natural ? 5 : 6;
-  return UserName(record).substr(0, kVisibleNameLength) + CityState(record) +
-         RightAligned(SecurityLevel(record), levelWidth) + "      " + LastCall(record).substr(0, 8);
-}
 
 void DisplayUserList(const std::string& fileSpec, OutputOptions& options, std::string& result,
                      UserRecord& record, const ColourScheme& scheme) {

@@ -11,17 +11,6 @@
 
 namespace vx {
 
-// Which listing a line belongs to: the security level takes 5 columns in
-// natural order and 6 in name order.
-enum class ListOrder { Natural, Sorted };
-
-// One user's list line as it reads on screen from column 5: the first 29
-// characters of the name (the city/state is written over the last two),
-// the city/state, the security level right-aligned, six blanks and the
-// first 8 characters of the last call. 72 characters in natural order, 73
-// in name order; bytes as stored.
-std::string ListLineText(const UserRecord& record, ListOrder order);
-
 // The menu entry: confirms the output options (result is emptied and used
 // for the confirmation; Esc there lists nothing) and lists in natural
 // order, reading into `record` with names converted as read, or hands over

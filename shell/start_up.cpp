@@ -11,6 +11,7 @@
 #include "ui/display_adapter.h"
 #include "ui/hot_key_trap.h"
 #include "ui/screen.h"
+#include "userfile/user_file_location.h"
 
 namespace vx {
 

@@ -1,6 +1,5 @@
 #include "tools/delimited_export.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/timing.h"
+#include "userfile/delimited_line.h"
 #include "userfile/user_file_reader.h"
 
 namespace vx {
@@ -24,29 +24,6 @@ constexpr int kWritingWidth = 30;
 // so that a file of a million records costs a few hundred writes, not a
 // million.
 constexpr std::size_t kWriteChunk = 64 * 1024;
-
-// One item: its text between double quotes, a comma before every item but
-// the first.
-void AppendItem(std::string& out, std::string_view text, bool first = false) {
-  if (!first) out += ',';
-  out += '"';
-  out += text;
-  out += '"';
-}
-
-// A blank before values of 0 and above, a minus sign before negative ones,
-// then the digits: 5 gives " 5", 0 gives " 0", -12 gives "-12".
-void AppendSignedItem(std::string& out, int value) {
-  char digits[8];
-  const bool negative = value < 0;
-  const unsigned magnitude =
-      negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  out += ",\"";
-  out += negative ? '-' : ' ';
-  out.append(digits, end);
-  out += '"';
-}
 
 // Both files the export holds and the box it shows while it writes.
 struct ExportRun {
@@ -80,31 +57,6 @@ bool WritePending(ExportRun& run) {
 }
 
 }  // namespace
-
-void AppendDelimitedLine(std::string& out, const UserRecord& record) {
-  AppendItem(out, TrimTrailingBlanks(UserName(record)), true);
-  AppendItem(out, TrimTrailingBlanks(CityState(record)));
-  AppendItem(out, "");  // the password's place: never written
-  AppendItem(out, LastCall(record));
-  AppendSignedItem(out, DownloadCount(record));
-  AppendSignedItem(out, UploadCount(record));
-  AppendItem(out, FormatPackedDate(SubscriptionDate(record)));
-  AppendSignedItem(out, SecurityLevel(record));
-  AppendItem(out, GraphicsExportText(GraphicsCode(record)));
-  AppendItem(out, ProtocolExportText(ProtocolLetter(record)));
-  AppendSignedItem(out, CallCount(record));
-  AppendSignedItem(out, ShownMargin(Margin(record)));
-  AppendItem(out, EchoOnExportText(EchoOn(record)));
-  for (PreferenceFlag flag : AllPreferenceFlags)
-    AppendItem(out, FlagExportText(flag, IsFlagSet(record, flag)));
-  out += "\r\n";
-}
-
-std::string DelimitedLine(const UserRecord& record) {
-  std::string line;
-  AppendDelimitedLine(line, record);
-  return line;
-}
 
 void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, UserRecord& record,
                      const ColourScheme& scheme) {

@@ -11,14 +11,6 @@
 
 namespace vx {
 
-// The record's line of VX_DEL.TXT, CR LF included. Nothing inside an item
-// is escaped; the password is never written (item 3 is always empty).
-std::string DelimitedLine(const UserRecord& record);
-
-// The same line appended to `out`, so that long runs build their output
-// without a text per record.
-void AppendDelimitedLine(std::string& out, const UserRecord& record);
-
 // Sets the three output options "OFF", confirms, then replaces VX_DEL.TXT
 // with the lines of every listable record, a box up while it writes. Esc at
 // the confirmation leaves everything as it was. A failure to open or read

@@ -16,7 +16,9 @@
 #include "ui/sound.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
+#include "userfile/user_fields.h"
 #include "userfile/user_file_reader.h"
+#include "userfile/user_search.h"
 
 namespace vx {
 
@@ -25,8 +27,11 @@ namespace {
 constexpr int kFormWidth = 66;
 // The message box of the form spans these rows and columns.
 constexpr int kFormTop = 2, kFormBottom = 22, kFormLeft = 5, kFormRight = 74;
-// The "Users Name" box.
-constexpr int kNameRow = 4, kNameLeft = 21, kNameRight = 53;
+// The "Users Name" box of the detail form, where the name is typed and the
+// name found is shown.
+const UserFieldEntry& kNameField = FieldEntry(UserField::UserName);
+const int kNameRow = kNameField.box.row, kNameLeft = kNameField.box.first,
+          kNameRight = kNameField.box.last;
 
 constexpr int kWarningWidth = 30;
 // Two code-255 characters indent the first line; the blanks place the
@@ -55,14 +60,6 @@ std::string TypedName() {
 
 }  // namespace
 
-std::string SearchName(std::string_view typed) {
-  return AsciiUpper(TrimTrailingBlanks(std::string(typed)));
-}
-
-bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
-  return TrimTrailingBlanks(UserName(record)) == searchName;
-}
-
 void FindUser(const std::string& userFileSpec, const OutputOptions& options, UserRecord& record,
               std::string& result, const ColourScheme& scheme) {
   // The option keys would change what the status line says while it is up.
@@ -89,7 +86,7 @@ void FindUser(const std::string& userFileSpec, const OutputOptions& options, Use
     ReadUserRecord(handle, n, record, scheme);
     if (MatchesSearchName(record, searchName)) {
       SetCursor(kNameRow, kNameLeft);
-      PrintText(" " + AsciiUpper(UserName(record)) + " ", false);
+      PrintText(kNameField.formText(record), false);
       ShowUserDetail(record, n, result);
       if (result == "OK") {
         result.clear();

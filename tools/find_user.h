@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "listings/output_options.h"
 #include "ui/colour_scheme.h"
@@ -11,17 +10,8 @@
 
 namespace vx {
 
-// The name the find tool looks for: the typed text without its trailing
-// blanks, letters a to z in upper case; leading blanks and every other
-// byte stay.
-std::string SearchName(std::string_view typed);
-
-// The find tool's match: the record's name, trailing blanks removed,
-// equals the search name byte for byte. The stored name is not upper-cased,
-// so a name kept in lower case is never found. Every record counts,
-// listable or not.
-bool MatchesSearchName(const UserRecord& record, std::string_view searchName);
-
+// Asks for a name on the empty detail form and shows the first record
+// that matches it (MatchesSearchName), or the not-found warning.
 void FindUser(const std::string& userFileSpec, const OutputOptions& options, UserRecord& record,
               std::string& result, const ColourScheme& scheme);
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/screen.h"
+#include "userfile/user_fields.h"
 
 namespace vx {
 
@@ -36,55 +37,25 @@ std::string Rule(char first, std::initializer_list<std::pair<int, char>> runs) {
   return line;
 }
 
-// A label line: each label cell followed by a value box of so many blanks,
-// every cell between two sides.
-std::string Labels(std::initializer_list<std::pair<std::string_view, int>> cells) {
+// The label line that the form shows on screen row `row`: each box of the
+// row, left to right, as its label cell and a value box of blanks, every
+// cell between two sides.
+std::string Labels(int row) {
   std::string line(1, kSide);
-  for (const auto& [label, blanks] : cells) {
-    line += label;
+  for (const FormSlot& slot : DetailFormBoxes()) {
+    if (slot.box->row != row) continue;
+    line += slot.box->label;
     line += kSide;
-    line += Blanks(blanks) + kSide;
+    line += Blanks(slot.box->last - slot.box->first + 1) + kSide;
   }
   return line;
 }
 
-// The integer right-aligned in `positions` (a minus sign takes one), or,
-// when it does not fit, in full after a "%".
-std::string Picture(long long value, int positions) {
-  const std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) > positions) return "%" + digits;
-  return Blanks(positions - static_cast<int>(digits.size())) + digits;
-}
-
-// The " #### " picture: a blank, four positions, a blank.
-std::string Small(long long value) { return " " + Picture(value, 4) + " "; }
-
-// Blank or minus sign, the digits, a blank.
-std::string Signed(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
 // Written through the teletype, without a line end, so the value takes the
 // colours the caller set.
-void Put(int row, int col, std::string_view text) {
-  SetCursor(row, col);
+void Put(const FormBox& box, std::string_view text) {
+  SetCursor(box.row, box.first);
   PrintText(text, false);
-}
-
-// The city and state with their trailing blanks gone: up to 22 characters
-// are centred between two blanks in the 24-column box; 23 or 24 fill it
-// as stored.
-std::string CityText(const UserRecord& record) {
-  const std::string stored = CityState(record);
-  const std::string city = TrimTrailingBlanks(stored);
-  if (city.size() < 23) return " " + city + Blanks(22 - static_cast<int>(city.size())) + " ";
-  return stored;
-}
-
-// The password is never shown: a fixed mask when there is one, else blanks.
-std::string PasswordText(const UserRecord& record) {
-  if (Password(record).find_first_not_of(' ') == std::string::npos) return Blanks(15);
-  return " " + Run('*', 8) + Blanks(6);
 }
 
 }  // namespace
@@ -95,9 +66,9 @@ std::string UserDetailFormText() {
            {{12, kCross}, {6, kCross}, {14, kCross}, {6, kCross}, {13, kCross}, {6, kLeftTee}});
   const std::string lines[] = {
       Rule(kTopLeft, {{12, kDown}, {33, kDown}, {8, kDown}, {6, kTopRight}}),
-      Labels({{" Users Name ", 33}, {" Number ", 6}}),
+      Labels(4),
       Rule(kRightTee, {{12, kCross}, {24, kDown}, {8, kCross}, {8, kUp}, {6, kLeftTee}}),
-      Labels({{" City/State ", 24}, {" Passwrd", 15}}),
+      Labels(6),
       Rule(kRightTee, {{12, kCross},
                        {10, kDown},
                        {11, kDown},
@@ -105,10 +76,10 @@ std::string UserDetailFormText() {
                        {8, kCross},
                        {8, kDown},
                        {6, kLeftTee}}),
-      Labels({{" Sub Date   ", 10}, {" Last Call ", 10}, {"  Calls ", 6}}),
+      Labels(8),
       Rule(kRightTee,
            {{12, kCross}, {10, kCross}, {11, kCross}, {10, kCross}, {8, kCross}, {6, kLeftTee}}),
-      Labels({{" Sec Level  ", 10}, {" Protocol  ", 10}, {" Graphic", 6}}),
+      Labels(10),
       Rule(kRightTee, {{12, kCross},
                        {6, kDown},
                        {3, kUp},
@@ -118,15 +89,15 @@ std::string UserDetailFormText() {
                        {4, kUp},
                        {8, kCross},
                        {6, kLeftTee}}),
-      Labels({{" Number DLs ", 6}, {" Number ULs   ", 6}, {" Bullet Check", 6}}),
+      Labels(12),
       between,
-      Labels({{" Echo On    ", 6}, {" Prompt Bell  ", 6}, {" Upper/Lower ", 6}}),
+      Labels(14),
       between,
-      Labels({{" Expert     ", 6}, {" Line Feeds   ", 6}, {" Ques Answer ", 6}}),
+      Labels(16),
       between,
-      Labels({{" Margin     ", 6}, {" Mail Waiting ", 6}, {" TurboKey    ", 6}}),
+      Labels(18),
       between,
-      Labels({{" HiLite     ", 6}, {" A Download   ", 6}, {" Nulls       ", 6}}),
+      Labels(20),
       Rule(kBottomLeft, {{12, kUp}, {6, kUp}, {14, kUp}, {6, kUp}, {13, kUp}, {6, kBottomRight}}),
   };
   // Three blanks after every line make the message box of width 66 break
@@ -138,33 +109,14 @@ std::string UserDetailFormText() {
 
 void ShowUserDetail(const UserRecord& record, std::int64_t recordNumber, std::string& result) {
   result = "OK";
-  const auto flag = [&record](PreferenceFlag f) { return FlagFormText(f, IsFlagSet(record, f)); };
-  // Every box but the name, row by row and left to right.
-  Put(4, 64, Small(recordNumber));
-  Put(6, 21, CityText(record));
-  Put(6, 55, PasswordText(record));
-  Put(8, 21, " " + FormatPackedDate(SubscriptionDate(record)) + " ");
-  Put(8, 44, " " + LastCall(record).substr(0, 8) + " ");
-  Put(8, 64, Small(CallCount(record)));
-  Put(10, 21, Picture(SecurityLevel(record), 9) + " ");
-  Put(10, 44, ProtocolFormText(ProtocolLetter(record)));
-  Put(10, 64, GraphicsFormText(GraphicsCode(record)));
-  Put(12, 21, Small(DownloadCount(record)));
-  Put(12, 43, Small(UploadCount(record)));
-  Put(12, 64, flag(PreferenceFlag::BulletCheck));
-  Put(14, 21, EchoOnFormText(EchoOn(record)));
-  Put(14, 43, flag(PreferenceFlag::PromptBell));
-  Put(14, 64, flag(PreferenceFlag::UpperOnly));
-  Put(16, 21, flag(PreferenceFlag::Expert));
-  Put(16, 43, flag(PreferenceFlag::LineFeeds));
-  Put(16, 64, flag(PreferenceFlag::QuesAnswer));
-  // The margin, at most 72: 72 gives "  72  ", 5 "  5  ", -5 " -5  ".
-  Put(18, 21, " " + Signed(ShownMargin(Margin(record))) + " ");
-  Put(18, 43, flag(PreferenceFlag::MailWaiting));
-  Put(18, 64, flag(PreferenceFlag::TurboKey));
-  Put(20, 21, flag(PreferenceFlag::HiLite));
-  Put(20, 43, flag(PreferenceFlag::ADownload));
-  Put(20, 64, flag(PreferenceFlag::Nulls));
+  // Every box but the name, which the find tool has printed, in the
+  // form's reading order.
+  for (const FormSlot& slot : DetailFormBoxes()) {
+    if (!slot.field)
+      Put(*slot.box, RecordNumberFormText(recordNumber));
+    else if (slot.field->field != UserField::UserName)
+      Put(*slot.box, slot.field->formText(record));
+  }
 }
 
 }  // namespace vx

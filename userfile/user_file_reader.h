@@ -7,17 +7,10 @@
 #include <string>
 
 #include "ui/colour_scheme.h"
+#include "userfile/record_count.h"
 #include "userfile/user_record.h"
 
 namespace vx {
-
-inline constexpr int kRecordLength = 128;
-
-// Records in a file of `size` bytes: size / 128 rounded to the nearest
-// whole number, an exact half to the even neighbour, so a trailing partial
-// record of more than 64 bytes counts (and then reads short). There is no
-// 16-bit limit: files of millions of records are counted in full.
-std::int64_t RecordCount(std::int64_t size);
 
 // Opens the user file for reading and returns its handle; on failure runs
 // FileErrorStop. The user file is only ever read, so it is opened without

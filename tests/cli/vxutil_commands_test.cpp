@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "crafted_users.h"
-#include "listings/user_ordering.h"
+#include "listings/name_order.h"
 #include "vxutil_run.h"
 
 namespace vx::test {

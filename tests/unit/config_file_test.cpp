@@ -1,9 +1,11 @@
+#include "config/config_file.h"
+
 #include <gtest/gtest.h>
 
-#include "config/config_file.h"
 #include "fixture.h"
 #include "platform/file_services.h"
 #include "temp_drive.h"
+#include "userfile/user_file_location.h"
 
 namespace vx::test {
 namespace {
@@ -35,9 +37,9 @@ TEST_F(ConfigFileTest, LoadTakesEveryByteButTheLastTwo) {
   };
   const std::vector<Case> cases = {
       {"C:\\BBS\\USERS\r\n", "C:\\BBS\\USERS"},
-      {"C:\\BBS\\USERS", "C:\\BBS\\USE"},                 // hand-edited, no line end
-      {"C:\\A\r\nD:\\B\r\n", "C:\\A\r\nD:\\B"},           // a second line is kept
-      {"  c:\\x \r\n", "  c:\\x "},                        // nothing trimmed or upper-cased
+      {"C:\\BBS\\USERS", "C:\\BBS\\USE"},        // hand-edited, no line end
+      {"C:\\A\r\nD:\\B\r\n", "C:\\A\r\nD:\\B"},  // a second line is kept
+      {"  c:\\x \r\n", "  c:\\x "},              // nothing trimmed or upper-cased
       {std::string("C:\\\0U\r\n", 7), std::string("C:\\\0U", 5)},
       {"\r\n", ""},
       {"X", ""},

@@ -19,6 +19,7 @@
 #include "platform/program_end.h"
 #include "temp_drive.h"
 #include "ui/hot_key_trap.h"
+#include "userfile/delimited_line.h"
 
 namespace vx::test {
 namespace {

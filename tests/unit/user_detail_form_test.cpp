@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "userfile/user_fields.h"
 
 namespace vx::test {
 namespace {
@@ -101,6 +102,22 @@ TEST_F(UserDetailFormTest, InABoxOfWidth66FromRow2EachLineHasARowOfItsOwn) {
   EXPECT_EQ(ScreenAttr(23, 7), 8);
   EXPECT_EQ(ScreenAttr(2, 75), 7);
   EXPECT_EQ(ScreenAttr(3, 75), 8);
+}
+
+TEST_F(UserDetailFormTest, EveryBoxOfTheFieldTableIsAnEmptyBoxOfTheFormBehindItsLabel) {
+  // The places ShowUserDetail prints at are the form's own boxes.
+  SetCursor(2, 3);
+  MessageBox(UserDetailFormText(), 66, ColourScheme{});
+  const std::string side(1, static_cast<char>(kSide));
+  for (const FormSlot& slot : DetailFormBoxes()) {
+    const FormBox& box = *slot.box;
+    const int width = box.last - box.first + 1;
+    const int label = static_cast<int>(box.label.size());
+    SCOPED_TRACE(std::string(box.label));
+    EXPECT_EQ(ScreenText(box.row, box.first - 1, width + 2), side + Repeat(' ', width) + side);
+    EXPECT_EQ(ScreenText(box.row, box.first - 2 - label, label + 2),
+              side + std::string(box.label) + side);
+  }
 }
 
 // Records built by hand at the fields' offsets, independently of the decoders.
@@ -209,15 +226,30 @@ TEST_F(ShowUserDetailTest, AllZeroBytes) {
   Show(UserRecord{}, 1);
   const std::string nul(1, '\0');
   ExpectOnly({
-      {4, 64, "    1 "},          {6, 21, Repeat(0, 24)},  // NULs are not blanks: 24 characters, as
-                                                           // stored
-      {6, 55, " ********      "}, {8, 21, " 00-00-80 "},  {8, 44, " " + Repeat(0, 8) + " "},
-      {8, 64, "    0 "},          {10, 21, "        0 "}, {10, 44, " " + nul + "  (Unk) "},
-      {10, 64, " None "},         {12, 21, "    0 "},     {12, 43, "    0 "},
-      {12, 64, "  NO  "},         {14, 21, " YES  "},     {14, 43, " OFF  "},
-      {14, 64, " BOTH "},         {16, 21, "  NO  "},     {16, 43, "  NO  "},
-      {16, 64, "  NO  "},         {18, 21, "  0  "},      {18, 43, "  NO  "},
-      {18, 64, " OFF  "},         {20, 21, " OFF  "},     {20, 43, "  NO  "},
+      {4, 64, "    1 "},
+      {6, 21, Repeat(0, 24)},  // NULs are not blanks: 24 characters, as
+                               // stored
+      {6, 55, " ********      "},
+      {8, 21, " 00-00-80 "},
+      {8, 44, " " + Repeat(0, 8) + " "},
+      {8, 64, "    0 "},
+      {10, 21, "        0 "},
+      {10, 44, " " + nul + "  (Unk) "},
+      {10, 64, " None "},
+      {12, 21, "    0 "},
+      {12, 43, "    0 "},
+      {12, 64, "  NO  "},
+      {14, 21, " YES  "},
+      {14, 43, " OFF  "},
+      {14, 64, " BOTH "},
+      {16, 21, "  NO  "},
+      {16, 43, "  NO  "},
+      {16, 64, "  NO  "},
+      {18, 21, "  0  "},
+      {18, 43, "  NO  "},
+      {18, 64, " OFF  "},
+      {20, 21, " OFF  "},
+      {20, 43, "  NO  "},
       {20, 64, " OFF  "},
   });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "listings/name_order.h"
 #include "listings/output_options.h"
 #include "platform/file_services.h"
 #include "platform/program_end.h"
