@@ -176,7 +176,7 @@ Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& o
   });
   if (error != 0) return {error};
   if (!found) {
-    Message("No User by that name found! All records have been checked!");
+    Message(std::string(kNoUserFoundText));
     return {0, kExitNoSuchUser};
   }
   return {};

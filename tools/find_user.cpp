@@ -36,9 +36,7 @@ const int kNameRow = kNameField.box.row, kNameLeft = kNameField.box.first,
 constexpr int kWarningWidth = 30;
 // Two code-255 characters indent the first line; the blanks place the
 // break after "found!".
-constexpr std::string_view kNotFoundText =
-    "\xFF\xFF"
-    "No User by that name found! All records have been checked! ";
+const std::string kNotFoundText = "\xFF\xFF" + std::string(kNoUserFoundText) + " ";
 constexpr int kWarningTop = 21;
 constexpr int kWarningTicks = 75;
 

@@ -20,4 +20,8 @@ std::string SearchName(std::string_view typed);
 // listable or not.
 bool MatchesSearchName(const UserRecord& record, std::string_view searchName);
 
+// What the operator is told when no record matches.
+inline constexpr std::string_view kNoUserFoundText =
+    "No User by that name found! All records have been checked!";
+
 }  // namespace vx
