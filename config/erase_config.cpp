@@ -63,7 +63,7 @@ EraseOutcome EraseConfig(std::string& userFileSpec, const OutputOptions& options
   }
   ShowNote(kEraseFailedText + ErrorText(FileErrorNumber), true, scheme);
   return FirstRunSetup(scheme, userFileSpec) == SetupOutcome::Quit ? EraseOutcome::Quit
-                                                                    : EraseOutcome::Kept;
+                                                                   : EraseOutcome::Kept;
 }
 
 }  // namespace vx

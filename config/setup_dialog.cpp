@@ -48,7 +48,6 @@ std::string BadNameText(std::string_view path) {
 
 namespace {
 
-
 // Runs the field editor on the cursor row until Enter or Esc ends it;
 // returns 13 or 27.
 int EditField(std::string& text, int left, int right) {

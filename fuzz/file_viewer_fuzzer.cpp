@@ -9,7 +9,6 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "ui/process_state.h"
 #include "platform/cell.h"
 #include "platform/file_services.h"
 #include "platform/key.h"
@@ -17,6 +16,7 @@
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/process_state.h"
 #include "ui/screen.h"
 
 namespace vx::fuzz {

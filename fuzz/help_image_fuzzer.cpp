@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "ui/process_state.h"
 #include "platform/cell.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "shell/help_aids.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
+#include "ui/process_state.h"
 #include "ui/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

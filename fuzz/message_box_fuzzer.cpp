@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "ui/process_state.h"
 #include "platform/cell.h"
 #include "ui/colour_scheme.h"
 #include "ui/message_box.h"
+#include "ui/process_state.h"
 #include "ui/screen.h"
 
 namespace vx::fuzz {

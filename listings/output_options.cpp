@@ -109,8 +109,7 @@ void StatusLine(std::string_view spec, const OutputOptions& options, const Colou
   put(2, "USERFILE:", label);
   put(11, " " + std::string(spec) + " ", value);
   put(61, "F3:", label);
-  put(64, std::string{' ', options.NameOrderOption == "ON" ? kArrowLeft : kArrowRight, ' '},
-      value);
+  put(64, std::string{' ', options.NameOrderOption == "ON" ? kArrowLeft : kArrowRight, ' '}, value);
   put(67, "F4:", label);
   put(70, options.SortOption == "ON" ? " S " : " N ", value);
   put(73, "F5:", label);
@@ -125,7 +124,7 @@ void ConfirmOutput(OutputOptions& options, std::string_view spec, std::string& r
 
   // The trailing blanks start each text on a box line of its own.
   std::string text = options.NameOrderOption == "OFF" ? "Output will be FIRST LAST Name order. "
-                                                       : "Output will be LAST FIRST Name order. ";
+                                                      : "Output will be LAST FIRST Name order. ";
   if (options.SortOption == "OFF") {
     text += "Output will NOT be in SORTED order.   ";
     text += "Output will be in NATURAL order.         ";
@@ -134,7 +133,7 @@ void ConfirmOutput(OutputOptions& options, std::string_view spec, std::string& r
   }
   if (options.SortOption == "ON")
     text += options.DirectionOption == "OFF" ? "Output will be in 'A' to 'Z' order.      "
-                                              : "Output will be in 'Z' to 'A' order.      ";
+                                             : "Output will be in 'Z' to 'A' order.      ";
   text += "IF this is *NOT* what you want...         ";
   text += "Press ESC - Any other Key will continue!";
 

@@ -106,8 +106,7 @@ void WriteListLine(ListPosition& at, const UserRecord& record, const ListVariant
 // After each record: a full page waits for a key and starts the next
 // page; the end of the records shows the footer, signals and waits. True
 // when the operator pressed Esc.
-bool PageStep(ListPosition& at, bool last, const ListVariant& variant,
-              const ColourScheme& scheme) {
+bool PageStep(ListPosition& at, bool last, const ListVariant& variant, const ColourScheme& scheme) {
   if (at.row == kPageFull) {
     WriteFooter(at.page, scheme);
     if (WaitKey() == CharKey(kEsc)) return true;

@@ -7,8 +7,8 @@ namespace vx {
 
 using Tick = std::int64_t;
 
-inline constexpr std::int64_t kTickNumerator = 65536;        // seconds per tick =
-inline constexpr std::int64_t kTickDenominator = 1193182;    //   65536 / 1193182
+inline constexpr std::int64_t kTickNumerator = 65536;      // seconds per tick =
+inline constexpr std::int64_t kTickDenominator = 1193182;  //   65536 / 1193182
 
 class Clock {
  public:

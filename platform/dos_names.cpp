@@ -31,7 +31,8 @@ std::u32string HostCharacters(std::string_view text) {
 // Latin-1, ÿ, ƒ and the Greek letters. Our own table, so that matching does
 // not depend on the locale.
 char32_t Fold(char32_t c) {
-  if (c < 0x80) return static_cast<char32_t>(static_cast<unsigned char>(AsciiUpper(static_cast<char>(c))));
+  if (c < 0x80)
+    return static_cast<char32_t>(static_cast<unsigned char>(AsciiUpper(static_cast<char>(c))));
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
   if (c == 0xFF) return 0x178;
   if (c == 0x192) return 0x191;

@@ -142,7 +142,8 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
     const std::string_view directory =
         equals == std::string_view::npos ? "" : Trim(entry.substr(equals + 1));
     if (letter.size() != 1 || !IsAsciiLetter(letter[0]) || directory.empty() ||
-        directory.front() != '/' || gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')]) {
+        directory.front() != '/' ||
+        gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')]) {
       setup.ignoredEntries.emplace_back(entry);
       continue;
     }

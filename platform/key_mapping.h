@@ -13,8 +13,8 @@
 namespace vx {
 
 struct NcursesInput {
-  bool isKeyCode = false;  // wget_wch returned KEY_CODE_YES
-  std::uint32_t value = 0; // the key code, or the character's code point
+  bool isKeyCode = false;   // wget_wch returned KEY_CODE_YES
+  std::uint32_t value = 0;  // the key code, or the character's code point
 };
 
 // Codes that are not fixed ncurses constants (those key_defined reports,

@@ -12,9 +12,7 @@ class VirtualClock : public Clock {
   void SleepUntil(Tick tick) override {
     if (tick > now_) now_ = tick;
   }
-  std::int64_t NanosUntil(Tick tick) override {
-    return tick > now_ ? (tick - now_) * 54925401 : 0;
-  }
+  std::int64_t NanosUntil(Tick tick) override { return tick > now_ ? (tick - now_) * 54925401 : 0; }
   void Set(Tick tick) { now_ = tick; }
 
  private:

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "vx: VX_PRINTER \"%s\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)\n",
                  std::getenv("VX_PRINTER"));
-  if (drives.usedDefault) std::fprintf(stderr, "vx: VX_DRIVES names no usable drive; C=/ was used\n");
+  if (drives.usedDefault)
+    std::fprintf(stderr, "vx: VX_DRIVES names no usable drive; C=/ was used\n");
   return code;
 }

@@ -28,8 +28,7 @@ void DispatchChoice(ProgramState& program, int choice) {
   switch (choice) {
     case 1: {
       std::string result;
-      FindUser(program.UserFileSpec, program.Options, program.RecordBuffer, result,
-               program.Scheme);
+      FindUser(program.UserFileSpec, program.Options, program.RecordBuffer, result, program.Scheme);
       break;
     }
     case 2: {

@@ -40,7 +40,6 @@ const std::string kNotFoundText = "\xFF\xFF" + std::string(kNoUserFoundText) + "
 constexpr int kWarningTop = 21;
 constexpr int kWarningTicks = 75;
 
-
 // The name typed into the empty form's name box, trailing blanks removed.
 // The field editor is called again after every key that ends it but Enter
 // and Esc, from where the cursor was left.

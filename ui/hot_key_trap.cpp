@@ -29,7 +29,8 @@ void SetHotKeyHandler(HotKey key, std::function<void()> handler) {
 void SwitchHotKey(HotKey key, bool on) {
   Trap& trap = TrapOf(key);
   if (on) {
-    if (trap.state == HotKeyState::Off) trap.state = trap.running ? HotKeyState::Held : HotKeyState::On;
+    if (trap.state == HotKeyState::Off)
+      trap.state = trap.running ? HotKeyState::Held : HotKeyState::On;
   } else {
     trap.state = HotKeyState::Off;
     trap.pressed = false;
@@ -52,12 +53,23 @@ bool HotKeyOfScan(int scan, HotKey& key) {
   else if (scan >= 84 && scan <= 113)
     fn = (scan - 84) % 10 + 1;
   switch (fn) {
-    case 1: key = HotKey::F1; return true;
-    case 3: key = HotKey::F3; return true;
-    case 4: key = HotKey::F4; return true;
-    case 5: key = HotKey::F5; return true;
-    case 10: key = HotKey::F10; return true;
-    default: return false;
+    case 1:
+      key = HotKey::F1;
+      return true;
+    case 3:
+      key = HotKey::F3;
+      return true;
+    case 4:
+      key = HotKey::F4;
+      return true;
+    case 5:
+      key = HotKey::F5;
+      return true;
+    case 10:
+      key = HotKey::F10;
+      return true;
+    default:
+      return false;
   }
 }
 

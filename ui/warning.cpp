@@ -10,7 +10,8 @@ namespace vx {
 void SoundWarning() { PlaySignal(kWarningSignal); }
 
 void PaintWarning(const ScreenArea& area, const ColourScheme& scheme) {
-  if (scheme.ColourMode) PaintRegion(area.top, area.left, area.bottom, area.right, kWarningAttribute);
+  if (scheme.ColourMode)
+    PaintRegion(area.top, area.left, area.bottom, area.right, kWarningAttribute);
 }
 
 void ShowWarningBox(std::string_view text, int width, const ColourScheme& scheme) {

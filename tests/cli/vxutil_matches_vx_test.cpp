@@ -220,7 +220,8 @@ TEST_P(ListMatches, SameLinesAsTheScreenShows) {
   SetOptions(c.order);
   Enters(30);
   std::string result;
-  DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer, program.Scheme);
+  DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer,
+                  program.Scheme);
   const int length = c.order.sort ? 73 : 72;
   const std::vector<std::string> screen = ListedLines(length);
 

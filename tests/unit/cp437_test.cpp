@@ -109,7 +109,10 @@ TEST(Cp437, DecodingUtf8TakesOneWellFormedCharacter) {
       {"a stray continuation byte", "\x84", std::nullopt, 0},
       {"a lead no character has", "\xf8\x88\x80\x80\x80", std::nullopt, 0},
       {"cut short", "\xe2\x96", std::nullopt, 0},
-      {"a lead before ASCII", "\xc3" "A", std::nullopt, 0},
+      {"a lead before ASCII",
+       "\xc3"
+       "A",
+       std::nullopt, 0},
       {"overlong two bytes", "\xc0\xaf", std::nullopt, 0},
       {"overlong three bytes", "\xe0\x80\xaf", std::nullopt, 0},
       {"overlong four bytes", "\xf0\x8f\xbf\xbf", std::nullopt, 0},

@@ -98,7 +98,8 @@ TEST_F(EraseConfigTest, AnyOtherKeyDeletesTheFileAndSaysSoFor50Ticks) {
     SetUp();
     SetCursor(7, 9);
     screen.Type(key, kConfirm);
-    EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme), EraseOutcome::Erased);
+    EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme),
+              EraseOutcome::Erased);
     EXPECT_FALSE(drive.Exists("VX.CFG"));
     EXPECT_EQ(CursorRow(), 7);
     EXPECT_EQ(CursorColumn(), 9);
@@ -153,7 +154,8 @@ TEST_F(EraseConfigTest, AFileThatCannotBeDeletedIsReportedAndTheDialogStillRuns)
   std::filesystem::create_directory(drive.Host("VX.CFG"));  // no file can delete it
   screen.Type(kEnter, kConfirm);
   SetUpAgain();
-  EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme), EraseOutcome::Kept);  // the dialog has already run
+  EXPECT_EQ(EraseConfig(program.UserFileSpec, program.Options, program.Scheme),
+            EraseOutcome::Kept);  // the dialog has already run
   EXPECT_EQ(program.UserFileSpec, "D:\\USERS");
   EXPECT_EQ(screen.Appearances(ShowsFirstScreen), 1);
   EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));  // the warning, the dialog's start

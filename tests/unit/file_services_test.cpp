@@ -418,7 +418,7 @@ TEST_F(FileServicesTest, ResetClosesEveryHandleAndPutsTheDrivesBackAtTheirStart)
   EXPECT_EQ(FileErrorNumber, 52);  // no longer open
   FileClose(second);
   EXPECT_EQ(FileErrorNumber, 52);
-  EXPECT_EQ(DriveRoot('D'), top_);  // the map stays as configured
+  EXPECT_EQ(DriveRoot('D'), top_);   // the map stays as configured
   EXPECT_EQ(DirCurrent("D"), "\\");  // at its start directory again
 
   EXPECT_EQ(FileOpen("D:\\B.TXT"), 5);  // the lowest handle is free again

@@ -60,7 +60,8 @@ class ProgramTest : public ::testing::Test {
   // before the next arrives (keys typed ahead all arrive together, and hot
   // keys among them run before the buffered keys are read).
   void TypeInTurn(const std::vector<Key>& keys) {
-    for (const Key& k : keys) terminal.Type(k, ++lastDue_ > clock.Ticks() ? lastDue_ : (lastDue_ = clock.Ticks() + 1));
+    for (const Key& k : keys)
+      terminal.Type(k, ++lastDue_ > clock.Ticks() ? lastDue_ : (lastDue_ = clock.Ticks() + 1));
   }
 
   // The program's own state, as the main loop would hold it, lent to the
@@ -74,6 +75,8 @@ class ProgramTest : public ::testing::Test {
   Tick lastDue_ = 0;
 };
 
-inline std::string Repeat(unsigned char ch, int n) { return std::string(static_cast<std::size_t>(n), static_cast<char>(ch)); }
+inline std::string Repeat(unsigned char ch, int n) {
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(ch));
+}
 
 }  // namespace vx::test

@@ -1,3 +1,5 @@
+#include "ui/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "fixture.h"
 #include "ui/hot_key_trap.h"
-#include "ui/keyboard.h"
 #include "ui/timing.h"
 
 namespace vx::test {
@@ -16,29 +17,39 @@ class KeyboardTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     for (HotKey k : {HotKey::F1, HotKey::F3, HotKey::F4, HotKey::F5, HotKey::F10})
-      SetHotKeyHandler(k, [this, k] { log.push_back(Name(k) + "@" + std::to_string(clock.Ticks())); });
+      SetHotKeyHandler(k,
+                       [this, k] { log.push_back(Name(k) + "@" + std::to_string(clock.Ticks())); });
   }
   static std::string Name(HotKey k) {
     switch (k) {
-      case HotKey::F1: return "F1";
-      case HotKey::F3: return "F3";
-      case HotKey::F4: return "F4";
-      case HotKey::F5: return "F5";
-      default: return "F10";
+      case HotKey::F1:
+        return "F1";
+      case HotKey::F3:
+        return "F3";
+      case HotKey::F4:
+        return "F4";
+      case HotKey::F5:
+        return "F5";
+      default:
+        return "F10";
     }
   }
   std::vector<std::string> log;
 };
 
 TEST(HotKeyOfScan, ModifiedFunctionKeysAreTheirHotKey) {
-  struct Case { int scan; bool hot; HotKey key; };
+  struct Case {
+    int scan;
+    bool hot;
+    HotKey key;
+  };
   const std::vector<Case> cases = {
-      {59, true, HotKey::F1},  {84, true, HotKey::F1},  {94, true, HotKey::F1},
-      {104, true, HotKey::F1}, {61, true, HotKey::F3},  {86, true, HotKey::F3},
-      {62, true, HotKey::F4},  {107, true, HotKey::F4}, {63, true, HotKey::F5},
-      {68, true, HotKey::F10}, {93, true, HotKey::F10}, {103, true, HotKey::F10},
-      {113, true, HotKey::F10}, {60, false, {}},        {85, false, {}},
-      {72, false, {}},         {133, false, {}},        {115, false, {}}};
+      {59, true, HotKey::F1},   {84, true, HotKey::F1},  {94, true, HotKey::F1},
+      {104, true, HotKey::F1},  {61, true, HotKey::F3},  {86, true, HotKey::F3},
+      {62, true, HotKey::F4},   {107, true, HotKey::F4}, {63, true, HotKey::F5},
+      {68, true, HotKey::F10},  {93, true, HotKey::F10}, {103, true, HotKey::F10},
+      {113, true, HotKey::F10}, {60, false, {}},         {85, false, {}},
+      {72, false, {}},          {133, false, {}},        {115, false, {}}};
   for (const Case& c : cases) {
     HotKey key{};
     EXPECT_EQ(HotKeyOfScan(c.scan, key), c.hot) << c.scan;

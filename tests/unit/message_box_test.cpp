@@ -1,3 +1,5 @@
+#include "ui/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "fixture.h"
 #include "shell/title.h"
 #include "ui/program_exits.h"
-#include "ui/message_box.h"
 
 namespace vx::test {
 namespace {
@@ -33,9 +34,11 @@ struct SplitCase {
 std::vector<SplitCase> SplitCases() {
   const std::string six255 = Repeat(255, 6);
   return {
-      {"fatal exit", std::string(kFatalExitText), 30,
-       {"Something is amiss! A file was", "not found or the Programmer", "has screwed up! Press ANY key",
-        "to return to DOS!"}},
+      {"fatal exit",
+       std::string(kFatalExitText),
+       30,
+       {"Something is amiss! A file was", "not found or the Programmer",
+        "has screwed up! Press ANY key", "to return to DOS!"}},
       {"first screen",
        "The configuration file required for this program was not found! Please make the "
        "appropraite choices as they are requested........" +
@@ -44,17 +47,29 @@ std::vector<SplitCase> SplitCases() {
        {"The configuration file required for this program",
         "was not found! Please make the appropraite choices", "as they are requested........",
         "(Esc Key to Quit - Any other key to Continue)"}},
-      {"drive prompt", "Please select the DRIVE where the USER file is located.", 20,
+      {"drive prompt",
+       "Please select the DRIVE where the USER file is located.",
+       20,
        {"Please select the", "DRIVE where the USER", "file is located."}},
-      {"bad drive", "What are you, some kinda TWIT, you don't have a Drive \"Q\"!", 35,
+      {"bad drive",
+       "What are you, some kinda TWIT, you don't have a Drive \"Q\"!",
+       35,
        {"What are you, some kinda TWIT, you", "don't have a Drive \"Q\"!"}},
-      {"path prompt", Pad("Please enter the PATH to the USER file.", 80), 40,
+      {"path prompt",
+       Pad("Please enter the PATH to the USER file.", 80),
+       40,
        {"Please enter the PATH to the USER file.", ""}},
-      {"name prompt", Pad("Please enter the NAME of your USER file.", 80), 40,
+      {"name prompt",
+       Pad("Please enter the NAME of your USER file.", 80),
+       40,
        {"Please enter the NAME of your USER file.", ""}},
-      {"bad path, short", "No Subdirectory \\BBS\\DATA found!", 40,
+      {"bad path, short",
+       "No Subdirectory \\BBS\\DATA found!",
+       40,
        {"No Subdirectory \\BBS\\DATA found!"}},
-      {"bad name", "   No USER file by that name in \\BBS\\DATA Subdirectory!", 30,
+      {"bad name",
+       "   No USER file by that name in \\BBS\\DATA Subdirectory!",
+       30,
        {"No USER file by that name in", "\\BBS\\DATA Subdirectory!"}},
       {"approval",
        "From now on, this is WHERE I am going to look and WHAT I am going to look for...  Does "
@@ -99,15 +114,18 @@ std::vector<SplitCase> SplitCases() {
         "Output will be in 'Z' to 'A' order.", "IF this is *NOT* what you want...",
         "Press ESC - Any other Key will continue!"}},
       {"printer not ready",
-       "The printer is NOT ready!  Correct the problem then  " + six255 + "Press Any key" +
-           six255 + "  (ESC to Cancel and Return)",
+       "The printer is NOT ready!  Correct the problem then  " + six255 + "Press Any key" + six255 +
+           "  (ESC to Cancel and Return)",
        26,
-       {"The printer is NOT ready!", "Correct the problem then",
-        six255 + "Press Any key" + six255, "(ESC to Cancel and Return)"}},
+       {"The printer is NOT ready!", "Correct the problem then", six255 + "Press Any key" + six255,
+        "(ESC to Cancel and Return)"}},
       {"no user found",
-       Repeat(255, 2) + "No User by that name found! All records have been checked! ", 30,
+       Repeat(255, 2) + "No User by that name found! All records have been checked! ",
+       30,
        {Repeat(255, 2) + "No User by that name found!", "All records have been checked!"}},
-      {"writing export", "Writing DELIMITED FILE - VX_DEL.TXT", 30,
+      {"writing export",
+       "Writing DELIMITED FILE - VX_DEL.TXT",
+       30,
        {"Writing DELIMITED FILE -", "VX_DEL.TXT"}},
       {"only blanks", "     ", 20, {""}},
       {"remainder of width + 1 with a blank", "abcde fghij", 10, {"abcde", "fghij"}},
@@ -161,7 +179,8 @@ TEST(SplitMessageLines, WordsLongerThanTheWidthLoseNoCharacter) {
     EXPECT_LE(lines.size(), 4u);
   }
   // A word exactly the width fits one line; one more character spills.
-  EXPECT_EQ(SplitMessageLines(std::string(10, 'x'), 10), (std::vector<std::string>{std::string(10, 'x')}));
+  EXPECT_EQ(SplitMessageLines(std::string(10, 'x'), 10),
+            (std::vector<std::string>{std::string(10, 'x')}));
   EXPECT_EQ(SplitMessageLines(std::string(11, 'x'), 10),
             (std::vector<std::string>{std::string(10, 'x'), "x"}));
 }
@@ -189,15 +208,16 @@ TEST_F(MessageBoxTest, PathPromptBoxFrameTextShadowAndCursor) {
   MessageBox(Pad("Please enter the PATH to the USER file.", 80), 40, scheme);
 
   EXPECT_EQ(ScreenText(5, 18, 44), "\xC9" + Repeat(205, 42) + "\xBB");
-  EXPECT_EQ(ScreenText(6, 18, 44), "\xBA " + Pad("Please enter the PATH to the USER file.", 41) + "\xBA");
+  EXPECT_EQ(ScreenText(6, 18, 44),
+            "\xBA " + Pad("Please enter the PATH to the USER file.", 41) + "\xBA");
   EXPECT_EQ(ScreenText(7, 18, 44), "\xBA" + std::string(42, ' ') + "\xBA");
   EXPECT_EQ(ScreenText(8, 18, 44), "\xC8" + Repeat(205, 42) + "\xBC");
   EXPECT_EQ(ScreenAttr(5, 18), 49);
-  EXPECT_EQ(ScreenAttr(6, 19), 49);                     // inner blank
-  EXPECT_EQ(ScreenAttr(6, 20), 48);                     // text
-  EXPECT_EQ(ScreenAttr(6, 59), 48);                     // the line's own trailing blank
-  EXPECT_EQ(ScreenAttr(6, 60), 49);                     // beyond the 40 text columns
-  EXPECT_EQ(ScreenAttr(7, 20), 49);                     // the empty line keeps the frame colour
+  EXPECT_EQ(ScreenAttr(6, 19), 49);  // inner blank
+  EXPECT_EQ(ScreenAttr(6, 20), 48);  // text
+  EXPECT_EQ(ScreenAttr(6, 59), 48);  // the line's own trailing blank
+  EXPECT_EQ(ScreenAttr(6, 60), 49);  // beyond the 40 text columns
+  EXPECT_EQ(ScreenAttr(7, 20), 49);  // the empty line keeps the frame colour
   for (int r = 6; r <= 8; ++r)
     for (int c : {62, 63}) {
       EXPECT_EQ(ScreenAttr(r, c), 8) << r << "," << c;

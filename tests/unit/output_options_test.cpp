@@ -361,7 +361,8 @@ TEST_F(ConfirmOutputTest, YaaOnlyNormalisesTheOptions) {
   SetCursor(8, 9);
   const ScreenImage before = Screen();
   std::string result;
-  ConfirmOutput(program.Options, program.UserFileSpec, result, "Yaa", program.Scheme);  // nothing scripted: it must not wait
+  ConfirmOutput(program.Options, program.UserFileSpec, result, "Yaa",
+                program.Scheme);  // nothing scripted: it must not wait
   EXPECT_EQ(Options(), (std::vector<std::string>{"OFF", "OFF", "OFF"}));
   EXPECT_EQ(result, "");
   EXPECT_EQ(Screen().cells, before.cells);

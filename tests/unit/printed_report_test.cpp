@@ -239,7 +239,9 @@ class PrintedReportScreenTest : public PrintedReportTest {
     due_ += 500;
     for (const Key& k : keys) terminal.Type(k, due_);
   }
-  void Print() { PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme); }
+  void Print() {
+    PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
+  }
 
   static std::string TextOf(const ScreenImage& image, int row, int col, int len) {
     std::string out;

@@ -1,7 +1,8 @@
+#include "ui/screen.h"
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "ui/screen.h"
 
 namespace vx::test {
 namespace {
@@ -9,9 +10,17 @@ namespace {
 using ScreenTest = ProgramTest;
 
 TEST(Attributes, MakeAndSplitFollowThePcBitLayout) {
-  struct Case { int fg, bg, attr; };
-  for (const Case& c : std::vector<Case>{{15, 4, 79}, {4, 7, 116}, {0, 7, 112}, {15, 0, 15},
-                                         {1, 3, 49}, {31, 0, 143}, {16, 1, 144}, {7, 0, 7}}) {
+  struct Case {
+    int fg, bg, attr;
+  };
+  for (const Case& c : std::vector<Case>{{15, 4, 79},
+                                         {4, 7, 116},
+                                         {0, 7, 112},
+                                         {15, 0, 15},
+                                         {1, 3, 49},
+                                         {31, 0, 143},
+                                         {16, 1, 144},
+                                         {7, 0, 7}}) {
     EXPECT_EQ(MakeAttribute(c.fg, c.bg), c.attr) << c.fg << "/" << c.bg;
     int fg = -1, bg = -1;
     SplitAttribute(c.attr, fg, bg);
@@ -38,10 +47,11 @@ TEST_F(ScreenTest, PrintAtCursorKeepsTheCursorAndMinusOneKeepsAttributes) {
 }
 
 TEST_F(ScreenTest, FramesOfEveryStyle) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {1, "\xDA\xC4\xBF\xB3\xC0\xD9"}, {2, "\xC9\xCD\xBB\xBA\xC8\xBC"},
-      {3, "\xD5\xCD\xB8\xB3\xD4\xBE"}, {4, "\xD6\xC4\xB7\xBA\xD3\xBD"},
-      {42, "******"}};
+  const std::vector<std::pair<int, std::string>> cases = {{1, "\xDA\xC4\xBF\xB3\xC0\xD9"},
+                                                          {2, "\xC9\xCD\xBB\xBA\xC8\xBC"},
+                                                          {3, "\xD5\xCD\xB8\xB3\xD4\xBE"},
+                                                          {4, "\xD6\xC4\xB7\xBA\xD3\xBD"},
+                                                          {42, "******"}};
   for (const auto& [style, set] : cases) {
     ResetScreen();
     DrawFrame(2, 2, 5, 6, style, 10);
@@ -76,7 +86,7 @@ TEST_F(ScreenTest, TeletypeWrapsAndScrollsInsideItsWindow) {
   EXPECT_EQ(ScreenAttr(22, 1), 15);
   EXPECT_EQ(CursorRow(), 22);
   EXPECT_EQ(CursorColumn(), 2);
-  EXPECT_EQ(ScreenText(2), row2);   // outside the window: untouched
+  EXPECT_EQ(ScreenText(2), row2);  // outside the window: untouched
   EXPECT_EQ(ScreenText(23), row23);
   // A line end on a row outside the window moves down without scrolling.
   SetCursor(1, 4);

@@ -1,9 +1,10 @@
+#include "shell/start_up.h"
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
-#include "shell/start_up.h"
 #include "temp_drive.h"
 
 namespace vx::test {
@@ -34,8 +35,8 @@ TEST(SplitCommandLine, WordsAtBlanksAndTabsUpToTheLimit) {
 
 TEST(ColourAdapters, ExactlyTheSevenColourCodes) {
   for (int code = 1; code <= 11; ++code) {
-    const bool colour = code == 3 || code == 5 || code == 6 || code == 7 || code == 8 ||
-                        code == 9 || code == 11;
+    const bool colour =
+        code == 3 || code == 5 || code == 6 || code == 7 || code == 8 || code == 9 || code == 11;
     EXPECT_EQ(IsColourAdapter(code), colour) << code;
   }
 }
@@ -148,7 +149,7 @@ TEST_F(MainLoopTest, TheMenuIsOnRow25BelowTheLogoAfterTheTitle) {
   EXPECT_EQ(screen.substr(24 * 81, 25), "   Find/View One User    ");
   EXPECT_EQ(screen.substr(0, 80), std::string(80, '\xB0'));
   EXPECT_EQ(screen.substr(18 * 81, 80), std::string(80, '\xB0'));  // banner gone: row 19
-  EXPECT_EQ(screen.substr(1 * 81 + 12, 1), "\xC9");               // logo box at row 2
+  EXPECT_EQ(screen.substr(1 * 81 + 12, 1), "\xC9");                // logo box at row 2
 }
 
 }  // namespace

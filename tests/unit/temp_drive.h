@@ -43,9 +43,7 @@ class TempDrive {
     std::ifstream in(Host(relative), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  bool Exists(const std::string& relative) const {
-    return std::filesystem::exists(Host(relative));
-  }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(Host(relative)); }
 
  private:
   std::string root_;

@@ -1,10 +1,11 @@
+#include "shell/title.h"
+
 #include <gtest/gtest.h>
 
 #include "data/title_logo.h"
 #include "fixture.h"
 #include "platform/program_end.h"
 #include "shell/start_up.h"
-#include "shell/title.h"
 #include "shell/tune.h"
 #include "ui/message_box.h"
 #include "ui/program_exits.h"
@@ -55,9 +56,12 @@ TEST_F(TitleTest, TheTuneIsTwentyThreeNotesOfSixtyTicks) {
 }
 
 TEST_F(TitleTest, TitleTakesItsTicksInColourAndMonochromeWithAndWithoutTheTune) {
-  struct Case { bool colour, tuneOff; Tick ticks; };
-  for (const Case& c : std::vector<Case>{{true, false, 245}, {true, true, 185},
-                                         {false, false, 205}, {false, true, 145}}) {
+  struct Case {
+    bool colour, tuneOff;
+    Tick ticks;
+  };
+  for (const Case& c : std::vector<Case>{
+           {true, false, 245}, {true, true, 185}, {false, false, 205}, {false, true, 145}}) {
     SetUp();
     clock.Set(0);
     speaker.Clear();

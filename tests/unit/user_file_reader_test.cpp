@@ -1,3 +1,5 @@
+#include "userfile/user_file_reader.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,16 +7,23 @@
 #include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
-#include "userfile/user_file_reader.h"
 
 namespace vx::test {
 namespace {
 
 TEST(RecordCount, RoundsHalfToEven) {
-  const std::vector<std::pair<std::int64_t, std::int64_t>> cases = {
-      {0, 0},       {63, 0},      {64, 0},          {65, 1},          {128, 1},
-      {128 * 3 + 63, 3}, {128 * 3 + 64, 4}, {128 * 3 + 65, 4}, {128 * 2 + 64, 2},
-      {128 * 32767, 32767}, {128LL * 1000000, 1000000}, {128LL * 40000 + 100, 40001}};
+  const std::vector<std::pair<std::int64_t, std::int64_t>> cases = {{0, 0},
+                                                                    {63, 0},
+                                                                    {64, 0},
+                                                                    {65, 1},
+                                                                    {128, 1},
+                                                                    {128 * 3 + 63, 3},
+                                                                    {128 * 3 + 64, 4},
+                                                                    {128 * 3 + 65, 4},
+                                                                    {128 * 2 + 64, 2},
+                                                                    {128 * 32767, 32767},
+                                                                    {128LL * 1000000, 1000000},
+                                                                    {128LL * 40000 + 100, 40001}};
   for (const auto& [size, count] : cases) EXPECT_EQ(RecordCount(size), count) << size;
 }
 
@@ -109,10 +118,10 @@ TEST_F(UserFileReaderTest, FailuresToOpenShowTheirErrorTextAtTheCursorRow) {
   };
   std::filesystem::create_directory(drive.Host("adir"));
   for (const Case& c : std::vector<Case>{{"D:\\NOFILE", "File not found"},
-                                          {"D:\\NODIR\\USERS", "Path not found"},
-                                          {"D:\\ADIR", "Access denied"},
-                                          {"Q:\\USERS", "Invalid drive spec"},
-                                          {"", "Bad filename"}}) {
+                                         {"D:\\NODIR\\USERS", "Path not found"},
+                                         {"D:\\ADIR", "Access denied"},
+                                         {"Q:\\USERS", "Invalid drive spec"},
+                                         {"", "Bad filename"}}) {
     SetUp();
     terminal.Type(CharKey('x'));
     SetCursor(4, 1);

@@ -77,7 +77,8 @@ class UserListScreenTest : public ProgramTest {
 
   void Run(bool sorted) {
     program.Options.SortOption = sorted ? "ON" : "OFF";
-    DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer, program.Scheme);
+    DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer,
+                    program.Scheme);
   }
 
   static bool AllBackdrop() {
@@ -298,7 +299,8 @@ TEST_F(UserListScreenTest, EscAtTheConfirmationListsNothing) {
     program.Options.DirectionOption = c.direction;
     At({kEsc});
     // No user file at all: it is never opened.
-    DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer, program.Scheme);
+    DisplayUserList(program.UserFileSpec, program.Options, result, program.RecordBuffer,
+                    program.Scheme);
     EXPECT_EQ(result, "");
     EXPECT_EQ(program.Options.DirectionOption, c.directionAfter);
     for (int r = 1; r <= 24; ++r)

@@ -183,7 +183,8 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
     program.Options.NameOrderOption = c.nameOrder;
     program.Options.DirectionOption = c.direction;
     const int handle = OpenUserFile("D:\\USERS", scheme);
-    const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
+    const SortedUsers users =
+        LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
     FileClose(handle);
     ASSERT_EQ(users.table.size(), 300u);
     ASSERT_EQ(users.index.size(), 300u);
@@ -207,7 +208,8 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
 TEST_F(UserOrderingTest, EmptyFileLoadsNothing) {
   drive.Write("USERS", "");
   const int handle = OpenUserFile("D:\\USERS", scheme);
-  const SortedUsers users = LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
+  const SortedUsers users =
+      LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
   FileClose(handle);
   EXPECT_TRUE(users.table.empty());
   EXPECT_TRUE(users.index.empty());
