@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Media {
   const char* pageSize;  // the driver's PageSize option
   const char* shownAs;   // the end of pdfinfo's "Page size" line
 };
+
+void PrintTo(const Media& media, std::ostream* out) { *out << media.pageSize; }
 
 class DriverQueueTest : public ::testing::TestWithParam<Media> {
  protected:
