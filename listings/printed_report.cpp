@@ -41,8 +41,9 @@ class ReportJob {
   ReportJob(const ReportJob&) = delete;
   ReportJob& operator=(const ReportJob&) = delete;
 
-  bool Begin() {
-    open_ = PrinterBeginReport();
+  // The job is named after the user file it lists.
+  bool Begin(const std::string& userFileSpec) {
+    open_ = PrinterBeginReport(userFileSpec);
     return open_;
   }
   bool End() {
@@ -118,7 +119,7 @@ void PrintUserList(const std::string& configName, const std::string& userFileSpe
 
   ReportJob job;
   ReportWriter report(ReportOrder::Natural, PrinterWrite);
-  const bool begun = job.Begin();
+  const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
     for (std::int64_t r = 1; r <= count && !report.Failed(); ++r) {
@@ -156,7 +157,7 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
 
   ReportJob job;
   ReportWriter report(ReportOrder::Sorted, PrinterWrite);
-  const bool begun = job.Begin();
+  const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
     const std::size_t positions = sorted.index.size();

@@ -32,6 +32,7 @@ class MemoryPrinter : public Printer {
   void FailNextBegin(int errorNumber) { beginError_ = errorNumber; }
 
   bool Ready() override;
+  void SetReportTitle(std::string_view title) override { title_ = title; }
   bool BeginReport() override;
   bool WriteBytes(std::string_view bytes) override;
   bool EndReport() override;
@@ -40,6 +41,8 @@ class MemoryPrinter : public Printer {
 
   // Every byte accepted, over all reports.
   const std::string& Bytes() const { return bytes_; }
+  // The title last given to the reports.
+  const std::string& Title() const { return title_; }
   int ReadyTests() const { return readyTests_; }
   int ReportsBegun() const { return begun_; }
   int ReportsEnded() const { return ended_; }
@@ -57,6 +60,7 @@ class MemoryPrinter : public Printer {
   int beginError_ = 0;
   int error_ = 0;
   std::string bytes_;
+  std::string title_;
   int readyTests_ = 0, begun_ = 0, ended_ = 0, aborted_ = 0, outside_ = 0;
   bool inReport_ = false;
   bool broken_ = false;  // a write failed in this report

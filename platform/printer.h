@@ -1,7 +1,10 @@
 // The printer seam: where the printed report goes and whether it could go
 // there now. A report is one unit of output (one print job, one opening of
 // a device or file): BeginReport before its first byte, EndReport after its
-// last, AbortReport instead of EndReport when it is given up.
+// last, AbortReport instead of EndReport when it is given up. The report
+// hands over one line per WriteBytes, its CR LF included, so that a printer
+// that lays the text out itself can tell the report's own line and page
+// ends from bytes of data.
 //
 // Failures are the program's file error numbers: 27 out of paper, 25
 // device fault, 68 device unavailable, 71 not ready, 57 device I/O error,
@@ -21,6 +24,9 @@ class Printer {
   // long: an absent server or device answers not ready.
   virtual bool Ready() = 0;
 
+  // Names the reports begun after it (a print job's title), in code page
+  // 437 like every text of the program; a printer without names ignores it.
+  virtual void SetReportTitle(std::string_view title) { (void)title; }
   // Starts a report; false (ErrorNumber set) when it cannot be started.
   virtual bool BeginReport() = 0;
   // Sends bytes of the report unchanged; false when they could not all be

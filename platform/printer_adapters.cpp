@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
+#include "platform/cp437.h"
+#include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 #include "platform/regular_file.h"
 
@@ -300,6 +303,45 @@ int CupsErrorNumber(ipp_status_t status) {
   }
 }
 
+// What CUPS calls a queue without a driver.
+constexpr std::string_view kRawMakeAndModel = "Local Raw Printer";
+// The format of the report on a driver queue.
+constexpr const char* kTextFormat = "text/plain";
+// A job's title when the report has none.
+constexpr const char* kUntitled = "vx user list";
+
+// Twelve characters and seven lines to the inch inside half-inch margins
+// (the page-* values are points from each edge), portrait, one column, no
+// pretty-print header. A report page, 66 lines of 80 columns, then takes
+// 6.67 by 9.43 inches: Letter leaves 7.5 by 10 inches inside the margins
+// (90 columns, 70 lines), A4 7.27 by 10.69 (87 columns, 74 lines), so no
+// line wraps and every report page is one sheet on either. Measured with
+// the texttopdf filter of a Generic PDF queue.
+constexpr std::pair<const char*, const char*> kDriverQueueOptions[] = {
+    {"cpi", "12"},
+    {"lpi", "7"},
+    {"page-left", "36"},
+    {"page-right", "36"},
+    {"page-top", "36"},
+    {"page-bottom", "36"},
+    {"prettyprint", "false"},
+    {"columns", "1"},
+    {"orientation-requested", "3"},
+};
+
+// Code page 437 text as UTF-8, every byte as its glyph.
+void AppendGlyphs(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+}
+
+// What the server says of a destination.
+struct CupsDestination {
+  std::string name;  // the default destination's own name when none was asked for
+  std::string makeAndModel;
+  std::string uri;  // printer-uri-supported
+  int type = 0;     // printer-type bits
+};
+
 class CupsPrinter : public Printer {
  public:
   explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {
@@ -310,28 +352,48 @@ class CupsPrinter : public Printer {
   bool Ready() override {
     http_t* http = Connect();
     if (!http) return Fail(kDeviceUnavailable);
-    std::string name;
-    const int problem = CheckDestination(http, name);
+    CupsDestination destination;
+    const int problem = CheckDestination(http, destination);
     httpClose(http);
     return problem == 0 ? true : Fail(problem);
+  }
+
+  void SetReportTitle(std::string_view title) override {
+    title_.clear();
+    AppendGlyphs(title_, title);
   }
 
   bool BeginReport() override {
     AbortReport();
     http_ = Connect();
     if (!http_) return Fail(kDeviceUnavailable);
-    if (const int problem = CheckDestination(http_, destination_)) {
+    CupsDestination destination;
+    if (const int problem = CheckDestination(http_, destination)) {
       CloseConnection();
       return Fail(problem);
     }
+    destination_ = destination.name;
     SigpipeGuard guard;
-    job_ = cupsCreateJob(http_, destination_.c_str(), "vx user list", 0, nullptr);
+    kind_ = KindOf(http_, destination);
+    if (kind_ == CupsQueueKind::NoText) {
+      CloseConnection();
+      return Fail(kDeviceFault);
+    }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    if (kind_ == CupsQueueKind::Text)
+      for (const auto& [name, value] : kDriverQueueOptions)
+        count = cupsAddOption(name, value, count, &options);
+    const char* title = title_.empty() ? kUntitled : title_.c_str();
+    job_ = cupsCreateJob(http_, destination_.c_str(), title, count, options);
+    cupsFreeOptions(count, options);
     if (job_ == 0) {
       const int number = CupsErrorNumber(cupsLastError());
       CloseConnection();
       return Fail(number);
     }
-    if (cupsStartDocument(http_, destination_.c_str(), job_, "vx user list", CUPS_FORMAT_TEXT, 1) !=
+    const char* format = kind_ == CupsQueueKind::Text ? kTextFormat : CUPS_FORMAT_RAW;
+    if (cupsStartDocument(http_, destination_.c_str(), job_, title, format, 1) !=
         HTTP_STATUS_CONTINUE) {
       const int number = CupsErrorNumber(cupsLastError());
       AbortReport();
@@ -342,6 +404,11 @@ class CupsPrinter : public Printer {
 
   bool WriteBytes(std::string_view bytes) override {
     if (!http_ || job_ == 0) return Fail(kDeviceIoError);
+    std::string text;
+    if (kind_ == CupsQueueKind::Text) {
+      text = DriverQueueText(bytes);
+      bytes = text;
+    }
     SigpipeGuard guard;
     if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
       AbortReport();
@@ -383,7 +450,8 @@ class CupsPrinter : public Printer {
 
  private:
   // The server named by CUPS_SERVER, client.conf or the system default:
-  // a domain socket or a host and port.
+  // a domain socket or a host and port. Every request of the printer goes
+  // over a connection made here, so its limits are the requests' limits.
   static http_t* Connect() {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 kCupsConnectMilliseconds, nullptr);
@@ -392,20 +460,71 @@ class CupsPrinter : public Printer {
   }
 
   // 0 when the destination exists, is not stopped and accepts jobs, with
-  // its name in `name` (the default destination's own name when none is
-  // configured); otherwise the reason's error number.
-  int CheckDestination(http_t* http, std::string& name) {
+  // what the server says of it in `destination`; otherwise the reason's
+  // error number.
+  int CheckDestination(http_t* http, CupsDestination& destination) {
     cups_dest_t* dest = cupsGetNamedDest(http, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
     if (!dest) return kDeviceUnavailable;
-    name = dest->name;
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const auto option = [dest](const char* name) {
+      const char* value = cupsGetOption(name, dest->num_options, dest->options);
+      return std::string(value ? value : "");
+    };
+    destination.name = dest->name;
+    destination.makeAndModel = option("printer-make-and-model");
+    destination.uri = option("printer-uri-supported");
+    destination.type = std::atoi(option("printer-type").c_str());
+    const std::string state = option("printer-state");
+    const std::string accepting = option("printer-is-accepting-jobs");
     int problem = 0;
-    if (state && std::atoi(state) == IPP_PSTATE_STOPPED) problem = kDriveNotReady;
-    if (accepting && std::strcmp(accepting, "true") != 0) problem = kDriveNotReady;
+    if (!state.empty() && std::atoi(state.c_str()) == IPP_PSTATE_STOPPED) problem = kDriveNotReady;
+    if (!accepting.empty() && accepting != "true") problem = kDriveNotReady;
     cupsFreeDests(1, dest);
     return problem;
+  }
+
+  static CupsQueueKind KindOf(http_t* http, const CupsDestination& destination) {
+    return KindOfCupsQueue(destination.makeAndModel, HasPpd(http, destination),
+                           TakesText(http, destination));
+  }
+
+  // Whether the server keeps a driver description for the destination. A
+  // class or a printer of another server has none of its own here, and is
+  // taken to have one (its printers' drivers do the work).
+  static bool HasPpd(http_t* http, const CupsDestination& destination) {
+    if (destination.type & (CUPS_PRINTER_CLASS | CUPS_PRINTER_REMOTE)) return true;
+    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (sink < 0) return true;
+    const std::string resource = "/printers/" + destination.name + ".ppd";
+    const http_status_t status = cupsGetFd(http, resource.c_str(), sink);
+    close(sink);
+    return status != HTTP_STATUS_NOT_FOUND;
+  }
+
+  // Whether the destination's document-format-supported holds text/plain
+  // (a question that cannot be answered counts as no).
+  static bool TakesText(http_t* http, const CupsDestination& destination) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    std::string uri = destination.uri;
+    if (uri.empty()) {
+      char assembled[HTTP_MAX_URI];
+      httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr,
+                       "localhost", ippPort(), "/printers/%s", destination.name.c_str());
+      uri = assembled;
+    }
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "document-format-supported");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    bool text = false;
+    if (ipp_attribute_t* formats =
+            ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE)) {
+      for (int i = 0; i < ippGetCount(formats) && !text; ++i) {
+        const char* format = ippGetString(formats, i, nullptr);
+        text = format && std::string_view(format) == kTextFormat;
+      }
+    }
+    ippDelete(response);
+    return text;
   }
 
   void CloseConnection() {
@@ -419,7 +538,9 @@ class CupsPrinter : public Printer {
   }
 
   std::string queue_;
+  std::string title_;  // UTF-8
   std::string destination_;
+  CupsQueueKind kind_ = CupsQueueKind::Raw;
   http_t* http_ = nullptr;
   int job_ = 0;
   int error_ = 0;
@@ -441,6 +562,23 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 }  // namespace
+
+CupsQueueKind KindOfCupsQueue(std::string_view makeAndModel, bool hasPpd, bool takesText) {
+  if (makeAndModel == kRawMakeAndModel || !hasPpd) return CupsQueueKind::Raw;
+  return takesText ? CupsQueueKind::Text : CupsQueueKind::NoText;
+}
+
+std::string DriverQueueText(std::string_view line) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  const bool ended = line.size() >= kLineEnd.size() && line.substr(line.size() - 2) == kLineEnd;
+  const std::string_view body = ended ? line.substr(0, line.size() - 2) : line;
+  if (ended && body == "\f") return "\f";
+  std::string text;
+  text.reserve(line.size() + line.size() / 2);
+  AppendGlyphs(text, body);
+  if (ended) text += '\n';
+  return text;
+}
 
 std::unique_ptr<Printer> MakeCupsPrinter(const std::string& queue) {
   return std::make_unique<CupsPrinter>(queue);

@@ -14,6 +14,7 @@ packages=(
   tmux                                   # trying screens by hand, idle measurement
   libcups2-dev                           # the printer: print jobs on CUPS
   cups                                   # the printer test: a private CUPS scheduler
+  cups-filters poppler-utils fonts-dejavu-core # the driver-queue test: text to PDF, PDF read back
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
   clang-tidy clang-format                # the static checks and the formatting
 )

@@ -16,9 +16,11 @@ bool PrinterReady(int n) {
   return n == 1 && printer && printer->Ready();
 }
 
-bool PrinterBeginReport() {
+bool PrinterBeginReport(std::string_view title) {
   Printer* printer = Installed();
-  return printer && printer->BeginReport();
+  if (!printer) return false;
+  printer->SetReportTitle(title);
+  return printer->BeginReport();
 }
 
 bool PrinterWrite(std::string_view bytes) {

@@ -12,7 +12,8 @@ bool PrinterReady(int n);
 
 // One report: begun before its first byte, ended after its last. Each
 // returns false when the printer failed; PrinterErrorNumber tells why.
-bool PrinterBeginReport();
+// The title names the report where the printer keeps names (a print job).
+bool PrinterBeginReport(std::string_view title);
 bool PrinterWrite(std::string_view bytes);
 bool PrinterEndReport();
 // Gives up a begun report (nothing printed of it, where the printer can

@@ -210,33 +210,40 @@ std::string DelimitedFile(const std::vector<UserRecord>& records) {
   return out;
 }
 
-std::string NaturalReport(const std::vector<UserRecord>& records) {
-  const std::string crlf = "\r\n";
+std::vector<std::string> NaturalReportLines(const std::vector<UserRecord>& records) {
   const std::string heading =
-      "  User Name                    City/State               Level   Last Call" + crlf + crlf;
+      "  User Name                    City/State               Level   Last Call";
+  std::vector<std::string> lines = {heading, ""};
   auto footer = [&](int page) {
-    return std::string(34, ' ') + "Page " + " " + std::to_string(page) + " " + crlf + "\f" + crlf;
+    lines.push_back(std::string(34, ' ') + "Page " + " " + std::to_string(page) + " ");
+    lines.push_back("\f");
   };
-  std::string out = heading;
   int counter = 3, page = 1;
   for (std::size_t n = 0; n < records.size(); ++n) {
     const UserRecord& r = records[n];
     const bool last = n + 1 == records.size();
     if (r.Listable()) {
-      out += r.Name() + r.City() + RightAligned(r.Level(), 5) + "    " + r.LastCall().substr(0, 8) +
-             crlf;
+      lines.push_back(r.Name() + r.City() + RightAligned(r.Level(), 5) + "    " +
+                      r.LastCall().substr(0, 8));
       ++counter;
     }
     if (counter == 60) {
-      out += crlf + crlf + footer(page);
+      lines.insert(lines.end(), {"", ""});
+      footer(page);
       counter = 1;
       ++page;
-      if (!last) out += heading, counter = 3;
+      if (!last) lines.insert(lines.end(), {heading, ""}), counter = 3;
     } else if (last) {
-      for (; counter < 60; ++counter) out += std::string(80, ' ') + crlf;
-      out += footer(page);
+      for (; counter < 60; ++counter) lines.push_back(std::string(80, ' '));
+      footer(page);
     }
   }
+  return lines;
+}
+
+std::string NaturalReport(const std::vector<UserRecord>& records) {
+  std::string out;
+  for (const std::string& line : NaturalReportLines(records)) out += line + "\r\n";
   return out;
 }
 

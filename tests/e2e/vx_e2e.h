@@ -83,6 +83,9 @@ std::string DelimitedFile(const std::vector<UserRecord>& records);
 // The printed report of these records in natural order with names as
 // stored: pages of 57 users with heading, footer and form feed.
 std::string NaturalReport(const std::vector<UserRecord>& records);
+// The same report as its lines, each without its CR LF (the form feed is
+// a line of its own), so that bytes of data can never read as line ends.
+std::vector<std::string> NaturalReportLines(const std::vector<UserRecord>& records);
 
 // The program's screens take its ColourMode: true for the colour scheme,
 // false for the monochrome one ("/B", NO_COLOR or a monochrome adapter).

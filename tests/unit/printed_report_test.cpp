@@ -224,6 +224,21 @@ TEST_F(PrintedReportTest, SortedZToAWithLastFirstNamesAndTheStatusLineFromVxCfg)
   EXPECT_EQ(ScreenText(25, 12, 8), "D:\\USERS");
 }
 
+TEST_F(PrintedReportTest, ReportIsOneJobNamedAfterTheUserFileThatVxCfgNamesInBothOrders) {
+  for (const char* sort : {"OFF", "ON"}) {
+    MemoryPrinter named;
+    InstallPlatform({&terminal, &clock, &speaker, &named});
+    drive.Write("VX.CFG", "D:\\BBS\\CALLERS.DAT\r\n");
+    drive.Write("BBS/CALLERS.DAT", Record(NumberedUsers(1)[0]));
+    program.UserFileSpec = "C:\\ELSEWHERE";  // the report reads VX.CFG itself
+    program.Options.SortOption = sort;
+    PrintWithKeys({kEnter});
+    EXPECT_EQ(named.Title(), "D:\\BBS\\CALLERS.DAT") << sort;
+    EXPECT_EQ(named.ReportsBegun(), 1) << sort;
+    EXPECT_EQ(named.ReportsEnded(), 1) << sort;
+  }
+}
+
 // ---- the printer-ready loop and the confirmation ----
 
 class PrintedReportScreenTest : public PrintedReportTest {
@@ -451,7 +466,7 @@ TEST_F(PrintedReportTest, PrinterReadyAsksTheInstalledPrinterForPrinterOneOnly) 
   EXPECT_EQ(printer.ReadyTests(), 2);
   InstallPlatform({&terminal, &clock, &speaker});
   EXPECT_FALSE(PrinterReady(1));
-  EXPECT_FALSE(PrinterBeginReport());
+  EXPECT_FALSE(PrinterBeginReport("D:\\USERS"));
   EXPECT_EQ(PrinterErrorNumber(), 68);
 }
 

@@ -94,8 +94,9 @@ TEST_F(UserFileReaderTest, AShortLastRecordStopsWithInputPastEnd) {
     terminal.Type(CharKey(13));  // the key that FatalExit waits for
     UserRecord record;
     int read = 0;
+    int handle = 0;
     const int code = EndOf([&] {
-      const int handle = OpenUserFile("D:\\USERS", scheme);
+      handle = OpenUserFile("D:\\USERS", scheme);
       const std::int64_t count = UserFileRecordCount(handle, scheme);
       EXPECT_EQ(count, records);
       for (std::int64_t n = 1; n <= count; ++n) {
@@ -103,6 +104,9 @@ TEST_F(UserFileReaderTest, AShortLastRecordStopsWithInputPastEnd) {
         ++read;
       }
     });
+    // The way to FatalExit leaves the user file open; later tests count on
+    // the lowest handles being free.
+    FileClose(handle);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read, 3) << extra;
     EXPECT_TRUE(ScreenHas("Input past end"));
