@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/text_encoding.h"
+#include "platform/build_info.h"
 #include "userfile/user_search.h"
 
 namespace vx::cli {
@@ -175,6 +176,7 @@ std::vector<option> OptionTable(unsigned groups) {
 std::string ProgramHelp() {
   std::string text =
       "Usage: vxutil COMMAND [OPTIONS]\n"
+      "       vxutil --version\n"
       "\n"
       "The command-line companion of vx: the user file's export, listings and report\n"
       "for scripts, cron jobs and pipes, from the same code as vx.\n"
@@ -203,6 +205,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   if (words.empty()) return Usage("no command given; try 'vxutil --help'");
   const std::string& first = words[0];
   if (first == "-h" || first == "--help") return Help(ProgramHelp());
+  if (first == "--version") return Help(std::string("vxutil ") + kVersion + "\n");
   if (first == "help") {
     if (words.size() == 1) return Help(ProgramHelp());
     const CommandInfo* info = FindCommand(words[1]);

@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for building, running and
-# testing vx. Safe to run again: it installs only what is not there.
+# Installs the Debian packages that are missing for one need:
+#   deps.sh run    building and running vx and vxutil (what run-demo.sh needs)
+#   deps.sh test   that, plus the tests and the Debian package (scripts/test.sh
+#                  without the fuzzers)
+#   deps.sh all    that, plus the fuzz targets, the static checks and the benchmarks (what
+#                  scripts/test.sh and .ci/run need); the default
+# Safe to run again: it installs only what is not there.
 set -euo pipefail
 
-packages=(
+need=${1:-all}
+
+run_packages=(
   g++ cmake ninja-build pkg-config       # the build
   libncurses-dev                         # the terminal
+  libcups2-dev                           # the printer: print jobs on CUPS
+)
+test_packages=(
   libgtest-dev libgmock-dev              # unit tests
+  libvterm-dev                           # end-to-end tests in a terminal emulator
+  cups                                   # the printer test: a private CUPS scheduler
+  cups-filters poppler-utils fonts-dejavu-core # the printing test: driver queues, the printed pages, a font with the PC glyphs
+  python3                                # vxutil's CSV/JSON read-back test, bench/export_plain.py
+  tmux                                   # trying screens by hand, idle measurement
+  dpkg-dev file                          # the Debian package: dpkg-shlibdeps works out its Depends
+)
+fuzz_bench_packages=(
+  clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
+  clang-tidy clang-format                # the static checks (scripts/tidy.sh) and the formatting
   libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
   hyperfine                              # whole-process timings (bench/vxutil_timings.sh)
-  python3                                # vxutil's CSV/JSON read-back test, bench/export_plain.py
-  libvterm-dev                           # end-to-end tests in a terminal emulator
-  tmux                                   # trying screens by hand, idle measurement
-  libcups2-dev                           # the printer: print jobs on CUPS
-  cups                                   # the printer test: a private CUPS scheduler
-  cups-filters poppler-utils fonts-dejavu-core # the driver-queue test: text to PDF, PDF read back
-  clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
-  clang-tidy clang-format                # the static checks and the formatting
 )
+
+case $need in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${fuzz_bench_packages[@]}") ;;
+  *) echo "usage: deps.sh [run|test|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

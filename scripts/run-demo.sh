@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds vx and starts it in the demo folder on
-# the bundled sample data. Words after the command go to vx ("/B", "x OFF").
+# Installs what is missing for building and running vx, builds vx and its
+# data files (no tests) into build-demo, and starts it in the demo folder
+# on the bundled sample data. Words after the command go to vx ("/B",
+# "x OFF").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-bash scripts/make-demo.sh demo
+bash scripts/deps.sh run
+cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF >/dev/null
+cmake --build build-demo -j"$(nproc)" --target vx sample_users help_image
+bash scripts/make-demo.sh demo build-demo
 cd demo
-exec ../build/shell/vx "$@"
+exec ../build-demo/shell/vx "$@"

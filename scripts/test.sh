@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds vx and runs every test: once in a normal
-# build, once more with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then runs every fuzz target for 30 seconds.
+# build (the installed tree included), then makes and checks the Debian
+# package, runs the tests once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then runs every fuzz target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh all
 
 jobs=$(nproc)
 # The end-to-end tests spend most of their time waiting on the program's
@@ -12,11 +13,14 @@ jobs=$(nproc)
 # side than there are cores.
 test_jobs=$(( jobs * 3 > 8 ? jobs * 3 : 8 ))
 echo "== build and test =="
-bash scripts/build.sh build -DVX_WERROR=ON
+bash scripts/build.sh build -DVX_TESTS=ON -DVX_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$test_jobs"
 
+echo "== Debian package =="
+bash scripts/check-package.sh build
+
 echo "== sanitizer build and test (address, undefined) =="
-bash scripts/build.sh build-sanitize -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON
+bash scripts/build.sh build-sanitize -DVX_TESTS=ON -DVX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$test_jobs"
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "listings/output_options.h"
@@ -14,9 +15,24 @@
 
 namespace vx {
 
-// Both in the directory the program was started from.
+// Both looked for in the directory the program was started from, then in
+// the installed data folder.
 inline constexpr const char* kHelpImageFileName = "VX172B.001";
 inline constexpr const char* kHelpTextFileName = "VX_HELP.TXT";
+
+// The folder of the installed help files: VX_DATA_DIR when it is set and
+// not empty; otherwise the data folder that the running program's own tree
+// holds beside its bin folder (share/vx), when there is one; otherwise the
+// folder configured when the program was built.
+std::string InstalledDataFolder();
+
+// The name a help file is opened by: the bare name when the start
+// directory holds the file; otherwise, when the installed data folder holds
+// it, its DOS path in upper case on the mapped drive that reaches that
+// folder (the longest drive root), provided the file services open it by
+// that path; otherwise the bare name, so that opening it fails as it would
+// with no installed files.
+std::string HelpFileName(std::string_view name);
 
 // The image buffer: 4016 bytes, 2008 cells, of which 2000 are shown.
 inline constexpr int kHelpImageBytes = 4016;
@@ -25,7 +41,7 @@ inline constexpr int kHelpImageBytes = 4016;
 inline constexpr const char* kHelpTextHint =
     "         Use Arrow keys, PgUp, PgDn, or Home key.  -  Escape to end.";
 
-// Loads VX172B.001 into `image`, made 2008 cells of code 0 on attribute 0:
+// Loads VX172B.001 (by HelpFileName) into `image`, made 2008 cells of code 0 on attribute 0:
 // after the 7-byte header, as many data bytes as its length field (offset
 // 5, little-endian) says, at most the buffer's 4016. Cells the file does
 // not reach stay black. FileErrorNumber tells the outcome: 0 when loaded,

@@ -2,10 +2,12 @@
 // and gives the terminal back however the program ends.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "platform/build_info.h"
 #include "platform/drive_table.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
@@ -13,6 +15,7 @@
 #include "platform/program_end.h"
 #include "platform/sound_backends.h"
 #include "platform/tick_clock.h"
+#include "shell/help_aids.h"
 #include "shell/start_up.h"
 #include "ui/keyboard.h"
 
@@ -28,6 +31,46 @@ std::string CommandTail(int argc, char** argv) {
   return tail;
 }
 
+// What "vx --help" prints.
+void PrintHelp() {
+  std::printf(
+      "Usage: vx [/B] [WORD OFF]\n"
+      "\n"
+      "The full-screen utility for a bulletin-board system's user file: find one\n"
+      "user, list all users, print the report, export VX_DEL.TXT. It needs a\n"
+      "terminal of at least 80 columns and 25 rows.\n"
+      "\n"
+      "  /B          anywhere on the command line: the monochrome scheme\n"
+      "  WORD OFF    a second word OFF: no start-up tune\n"
+      "  --help      this help (as the only word)\n"
+      "  --version   the version (as the only word)\n"
+      "\n"
+      "Settings from the environment: VX_DRIVES (drive letters, default C=/),\n"
+      "VX_PRINTER (default cups), VX_SOUND (auto, bell, off), NO_COLOR, and\n"
+      "VX_DATA_DIR (the folder of the installed help files).\n"
+      "VX.CFG and VX_DEL.TXT are in the directory vx is started from; the help\n"
+      "files VX_HELP.TXT (F10) and VX172B.001 (F1) are read from there, or else\n"
+      "from %s.\n"
+      "\n"
+      "See vx(1) and vxutil(1).\n",
+      vx::InstalledDataFolder().c_str());
+}
+
+// "vx --version" and "vx --help" are answered on standard output before the
+// screen opens. Only a command line of exactly that one word is taken so;
+// any other command tail is the program's, where no word but "/B" and a
+// second word OFF has an effect.
+bool AnsweredInformationRequest(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--version") == 0)
+    std::printf("vx %s\n", vx::kVersion);
+  else if (std::strcmp(argv[1], "--help") == 0)
+    PrintHelp();
+  else
+    return false;
+  return true;
+}
+
 bool NoColourWanted() {
   const char* value = std::getenv("NO_COLOR");
   return value && *value;
@@ -36,6 +79,7 @@ bool NoColourWanted() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredInformationRequest(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   const vx::DriveSetup drives = vx::ConfigureDrivesFromEnvironment();
   std::unique_ptr<vx::NcursesTerminal> terminal;
   try {

@@ -422,6 +422,18 @@ TEST_F(VxutilCommands, UsageErrorsEndWithOneAndWriteNothing) {
   EXPECT_EQ(commandHelp.out.substr(0, 20), "Usage: vxutil report");
 }
 
+// The version as the project declares it; as any later word, --version is
+// an option no command has.
+TEST_F(VxutilCommands, VersionPrintsTheProjectVersion) {
+  const RunResult version = RunVxutil({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vxutil " VX_EXPECTED_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+  const RunResult late = RunVxutil({"export", "--version"});
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.out, "");
+}
+
 // ---- --output ----
 
 TEST_F(VxutilCommands, OutputReplacesItsFileOnlyOnSuccess) {

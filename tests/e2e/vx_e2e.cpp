@@ -394,7 +394,10 @@ void HelpTextViewer(ExpectedScreen& screen, const std::string& text, int hintAtt
 }
 
 VtermSession::Env VxEnvironment(const TempDir& dir, VtermSession::Env extra) {
-  VtermSession::Env env = {{"VX_SOUND", "off"}, {"VX_DRIVES", "C=/;D=" + dir.Path()}};
+  // The run's own folder is its data folder too, so installed help files
+  // never stand in for those a test lays out or leaves out.
+  VtermSession::Env env = {
+      {"VX_SOUND", "off"}, {"VX_DRIVES", "C=/;D=" + dir.Path()}, {"VX_DATA_DIR", dir.Path()}};
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
 }

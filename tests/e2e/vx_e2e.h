@@ -121,7 +121,8 @@ void HelpPicture(ExpectedScreen& screen, const std::string& imageFile, const std
 void HelpTextViewer(ExpectedScreen& screen, const std::string& text, int hintAttr, bool colourMode);
 
 // The environment of a run: drive D is the working directory (so VX.CFG
-// names the user file as "D:\USERS"), sound off, plus `extra`.
+// names the user file as "D:\USERS"), which is also the data folder of the
+// help files, sound off, plus `extra`.
 VtermSession::Env VxEnvironment(const TempDir& dir, VtermSession::Env extra = {});
 // Starts vx in `dir` with the tune silenced ("x OFF") unless `args` say else.
 ::testing::AssertionResult StartVx(VtermSession& s, const TempDir& dir,

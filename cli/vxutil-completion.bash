@@ -1,0 +1,67 @@
+# Bash completion for vxutil: its commands, and each command's options as
+# that command's own help lists them, so that the two cannot disagree.
+# After an option whose value is a FILE, file names; after one that takes
+# any other value (a level, a date, a pattern), nothing is offered.
+# Installed as share/bash-completion/completions/vxutil; to try it from a
+# checkout: source cli/vxutil-completion.bash
+
+# The command names, from the program's help ("Commands:" up to a blank line).
+_vxutil_commands() {
+  local line in_list=0
+  while IFS= read -r line; do
+    if [[ $line == Commands: ]]; then
+      in_list=1
+    elif [[ $in_list == 1 && -z $line ]]; then
+      break
+    elif [[ $in_list == 1 && $line =~ ^\ \ ([a-z]+)\  ]]; then
+      printf '%s\n' "${BASH_REMATCH[1]}"
+    fi
+  done < <("$1" --help 2>/dev/null)
+}
+
+_vxutil() {
+  local program=${COMP_WORDS[0]}
+  [[ $program == "~/"* ]] && program=$HOME/${program#"~/"}
+  command -v -- "$program" >/dev/null 2>&1 || return 0
+
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # "--users=FI": readline splits at "=", giving "--users" "=" "FI".
+  if [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+  COMPREPLY=()
+
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "$(_vxutil_commands "$program") --help --version" -- "$cur")
+    return 0
+  fi
+  local command=${COMP_WORDS[1]}
+  if [[ $command == help ]]; then
+    ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "$(_vxutil_commands "$program")" -- "$cur")
+    return 0
+  fi
+
+  # Option lines of the command's help: "  -u, --users FILE   ..." or
+  # "  --sort   ..."; a word in capitals after the option is its value.
+  local line short long value options=()
+  while IFS= read -r line; do
+    [[ $line =~ ^\ \ (-([a-zA-Z]),\ )?(--[a-z0-9-]+)(\ ([A-Z][A-Z-]*))? ]] || continue
+    short=${BASH_REMATCH[2]} long=${BASH_REMATCH[3]} value=${BASH_REMATCH[5]}
+    options+=("$long")
+    if [[ -n $value && ($prev == "$long" || (-n $short && $prev == "-$short")) ]]; then
+      if [[ $value == FILE ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      fi
+      return 0
+    fi
+  done < <("$program" help "$command" 2>/dev/null)
+
+  [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
+  return 0
+}
+
+complete -F _vxutil vxutil

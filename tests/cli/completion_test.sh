@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The bash completion of vxutil against the built program:
+#   completion_test.sh COMPLETION_FILE VXUTIL
+# Each case types a command line (the last word is the one being completed)
+# and names the completions it must offer, in any order.
+set -uo pipefail
+completion=$(realpath "$1")
+vxutil=$(realpath "$2")
+set -f  # the wanted lists are split at blanks, never globbed
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/reports"
+touch "$work/USERS" "$work/users.old" "$work/VX.CFG"
+cd "$work" || exit 1
+
+# shellcheck source=/dev/null
+source "$completion"
+# The completion's command name as typed: the program by its path.
+complete -F _vxutil "$vxutil"
+
+# The words, sorted, on one line.
+Sorted() {
+  (($# == 0)) || printf '%s\n' "$@" | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+failures=0
+check() {
+  local want=$1
+  shift
+  COMP_WORDS=("$vxutil" "$@")
+  COMP_CWORD=$#
+  COMPREPLY=()
+  _vxutil
+  local got
+  got=$(Sorted "${COMPREPLY[@]}")
+  want=$(Sorted $want)
+  if [[ $got != "$want" ]]; then
+    echo "FAIL: vxutil $*|  offered [$got], wanted [$want]"
+    failures=$((failures + 1))
+  fi
+}
+
+# The first word: every command and the two program options.
+check "export csv json list report show check help --help --version" ""
+check "csv check" c
+check "--version" --v
+# help: the commands.
+check "list" help l
+check "export csv json list report show check help" help ""
+# Each command's own options, and only those.
+check "--sort" list --s
+check "" export --s
+check "--users --utf8" show --u
+check "--desc" report --level 10 --d
+check "--called-since --called-before" json --called-
+check "--all" csv --a
+# A FILE value: file names, also after the short option and after "=".
+check "USERS users.old VX.CFG reports" report --users ""
+check "USERS" list -u U
+check "reports" export --output = r
+check "VX.CFG" csv -o V
+# Any other value: nothing to offer.
+check "" list --level ""
+check "" export --name ""
+# No such command: no options.
+check "" bogus --u
+
+if ((failures > 0)); then
+  echo "$failures completion case(s) failed"
+  exit 1
+fi
+echo "all completion cases passed"
