@@ -108,7 +108,8 @@ std::string ProcessWorkingDirectory() {
     if (errno != ERANGE) return "";
     buffer.resize(buffer.size() * 2);
   }
-  return buffer.c_str();
+  buffer.resize(buffer.find('\0'));
+  return buffer;
 }
 
 }  // namespace
