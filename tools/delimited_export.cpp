@@ -25,11 +25,10 @@ constexpr int kWritingWidth = 30;
 // million.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-// Both files the export holds and the box it shows while it writes.
+// Both files the export holds.
 struct ExportRun {
   int userFile = -1;
   int exportFile = -1;
-  bool boxOpen = false;
   std::string pending;  // lines gathered but not yet written
 };
 
@@ -43,15 +42,16 @@ bool WritePending(ExportRun& run) {
 }
 
 // Ends the program with `error`: what was gathered is written first, so the
-// file keeps every line before the failure, then both files and the box are
-// closed, and FileErrorStop shows the error text at the cursor row.
+// file keeps every line before the failure, then both files are closed and
+// FileErrorStop shows the error text at the cursor row. The "Writing" box
+// stays up: the operator sees what was under way when it failed, on the
+// screen FatalExit leaves.
 [[noreturn]] void StopExport(int error, ExportRun& run, const ColourScheme& scheme) {
   if (run.exportFile >= 0) {
     WritePending(run);
     FileClose(run.exportFile);
   }
   if (run.userFile >= 0) FileClose(run.userFile);
-  if (run.boxOpen) MessageBox("", kWritingWidth, scheme);
   FileErrorNumber = error;
   FileErrorStop(scheme);
 }
@@ -87,7 +87,6 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
   }
 
   MessageBox(kWritingText, kWritingWidth, scheme);
-  run.boxOpen = true;
 
   // The reading pattern of the user file, by hand rather than through
   // ReadUserRecord, so that a record that cannot be read still leaves the
