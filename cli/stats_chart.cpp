@@ -86,9 +86,9 @@ std::string ChartLines(const std::vector<StatsRow>& rows, BarGlyphs glyphs, int 
   std::string out;
   for (const StatsRow& row : rows) {
     const std::string count = std::to_string(row.users);
-    out += "  ";
+    out.append(2 + labelWidth - row.label.size(), ' ');
     out += row.label;
-    out.append(labelWidth - row.label.size() + 1, ' ');
+    out += ' ';
     out += Bar(row.users, most, barWidth, glyphs);
     out.append(countWidth - count.size() + 1, ' ');
     out += count;

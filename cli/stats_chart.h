@@ -32,7 +32,7 @@ bool EnvironmentLocaleIsUtf8();
 std::string Bar(std::int64_t count, std::int64_t most, int width, BarGlyphs glyphs);
 
 // The chart of the rows, one "\n"-ended line each: two blanks, the label
-// padded to the longest, the bar, and the count right-aligned, every line
+// right-aligned to the longest, the bar, and the count right-aligned, every line
 // at most `columns` columns wide. Nothing for no rows.
 std::string ChartLines(const std::vector<StatsRow>& rows, BarGlyphs glyphs, int columns = 80);
 
