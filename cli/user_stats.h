@@ -1,6 +1,6 @@
 // The board at a glance: counts over the whole user file gathered in one
 // pass, in memory that does not grow with the file (apart from the names
-// kept to find duplicates), and without sorting anything. The records are
+// kept to find duplicates), and without sorting the records. They are
 // taken as the other commands of vxutil take them: the narrowing filters
 // first, then the listable ones, or every record that passes with --all.
 #pragma once
@@ -112,6 +112,8 @@ class StatsTally {
   StatsTally(const StatsTally&) = delete;
   StatsTally& operator=(const StatsTally&) = delete;
 
+  // Makes room for about this many records, when the file's length tells.
+  void Reserve(std::int64_t records);
   // Takes one whole record of the file.
   void Add(const UserRecord& record);
   // The counts of the records taken so far.
