@@ -1,5 +1,6 @@
 #include "cli/stats_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,8 +13,29 @@
 #include "cli/text_encoding.h"
 #include "cli/user_stats.h"
 #include "platform/cp437.h"
+#include "platform/dos_path.h"
+#include "platform/error_numbers.h"
 
 namespace vx::cli {
+
+namespace {
+
+// True when `target` names the user file being read (the same file, through
+// any name or link), which the picture must never replace.
+bool IsTheUserFile(const std::string& target, const UserSource& source, bool dosPath) {
+  struct stat written {};
+  if (stat(target.c_str(), &written) != 0) return false;
+  struct stat read {};
+  if (source.fd >= 0) {
+    if (fstat(source.fd, &read) != 0) return false;
+  } else {
+    const HostPath host = dosPath ? ResolveDosFile(source.name) : HostPath{};
+    if (host.error != 0 || !host.found || stat(host.HostName().c_str(), &read) != 0) return false;
+  }
+  return written.st_dev == read.st_dev && written.st_ino == read.st_ino;
+}
+
+}  // namespace
 
 std::string UserFileTitle(std::string_view name, bool dosPath) {
   if (dosPath) return EscapedForMessage(name);
@@ -46,6 +68,7 @@ StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile&
   const std::string title = UserFileTitle(source.name, !options.usersFile);
 
   if (!options.svgFile.empty()) {
+    if (IsTheUserFile(options.svgFile, source, !options.usersFile)) return {0, kAccessDenied};
     OutputFile picture;
     int error = picture.Open(options.svgFile);
     if (error == 0) {

@@ -20,8 +20,8 @@ struct StatsRun {
 
 // Gathers the counts of the open user file and puts their text in `out`'s
 // pending bytes, after writing the picture to options.svgFile when one is
-// named. Bars are drawn with block characters only when standard output
-// is a UTF-8 terminal and NO_COLOR is not set.
+// named; the user file itself is never replaced (75, Access denied). Bars are drawn with block
+// characters only when standard output is a UTF-8 terminal and NO_COLOR is not set.
 StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile& out);
 
 // The user file's name as the outputs show it, UTF-8 without control

@@ -385,6 +385,13 @@ TEST_F(VxutilStats, TheTableIsTheDefaultAndNamesTheDosPathFromVxCfg) {
   const RunResult json = RunVxutil({"stats", "--json", "-o", "s.json"}, settings);
   ASSERT_EQ(json.status, 0) << json.err;
   ExpectJson(ReadBack("json", dir.Path("s.json")), want, "D:\\USERS");
+
+  // The file VX.CFG names is no place for the picture either.
+  const std::string stored = dir.Read("bbs/USERS");
+  const RunResult over = RunVxutil({"stats", "--svg", dir.Path("bbs/USERS")}, settings);
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "vxutil: Access denied: " + dir.Path("bbs/USERS") + "\n");
+  EXPECT_EQ(dir.Read("bbs/USERS"), stored);
 }
 
 TEST_F(VxutilStats, FailuresLeaveNothingHalfWritten) {
@@ -417,6 +424,17 @@ TEST_F(VxutilStats, FailuresLeaveNothingHalfWritten) {
   EXPECT_EQ(run.err, "vxutil: Input past end: " + dir.Path("SHORT") + "\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Read("old.svg"), "old picture");
+
+  // The user file is never the picture, by its name or through a link.
+  const std::string users = dir.Read("USERS");
+  std::filesystem::create_symlink(dir.Path("USERS"), dir.Path("link.svg"));
+  for (const std::string& target : {dir.Path("USERS"), dir.Path("link.svg")}) {
+    run = RunVxutil({"stats", "-u", dir.Path("USERS"), "--svg", target});
+    EXPECT_EQ(run.status, 2) << target;
+    EXPECT_EQ(run.err, "vxutil: Access denied: " + target + "\n");
+    EXPECT_EQ(dir.Read("USERS"), users);
+  }
+  std::filesystem::remove(dir.Path("link.svg"));
 
   run = RunVxutil({"stats", "-u", dir.Path("USERS"), "--chart", "--json"});
   EXPECT_EQ(run.status, 1);
