@@ -10,7 +10,7 @@ namespace {
 
 // Days counted from 1 January 1970 (negative before it), by the
 // proleptic Gregorian calendar.
-int CivilDayNumber(int year, int month, int day) {
+constexpr int CivilDayNumber(int year, int month, int day) {
   year -= month <= 2 ? 1 : 0;
   const int era = year / 400;  // the years here are never negative
   const int yearOfEra = year - era * 400;
@@ -22,8 +22,8 @@ int CivilDayNumber(int year, int month, int day) {
 // ParseCallDate's two-digit years give 1980 to 2079.
 constexpr int kFirstYear = 1980, kYears = 100;
 constexpr std::size_t kMonths = kYears * 12;
-const int kFirstDay = CivilDayNumber(kFirstYear, 1, 1);
-const std::size_t kDays =
+constexpr int kFirstDay = CivilDayNumber(kFirstYear, 1, 1);
+constexpr std::size_t kDays =
     static_cast<std::size_t>(CivilDayNumber(kFirstYear + kYears, 1, 1) - kFirstDay);
 
 // One slot per value of a signed 16-bit field.
@@ -305,7 +305,7 @@ std::vector<StatsRow> LevelRows(const UserStats& stats) {
 }
 
 std::string MedianText(double median) {
-  // A median of 16-bit values is a whole number or one and a half.
+  // A median of whole numbers is whole or halfway between two.
   const auto twice = static_cast<long long>(median * 2);
   std::string text = std::to_string(twice / 2);
   if (twice % 2 != 0) text = (twice < 0 && twice / 2 == 0 ? "-0" : text) + ".5";
