@@ -6,7 +6,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,6 +76,28 @@ inline std::vector<UserRecord> MakeUsers(std::int64_t count) {
     PutText(r, 105, 14, "01-02-94");
     PutWord(r, 122, numbers.Below(2000));
     PutWord(r, 124, numbers.Below(300));
+  }
+  return users;
+}
+
+// The same records with last calls spread as a long-running board's are:
+// any day from 1990 to 2024 (two-digit years, as the board writes them),
+// the later years more often, and one record in 50 that never called.
+inline std::vector<UserRecord> MakeCallers(std::int64_t count) {
+  std::vector<UserRecord> users = MakeUsers(count);
+  Numbers numbers;
+  for (UserRecord& r : users) {
+    std::string date;
+    if (numbers.Below(50) != 0) {
+      // The larger of two draws leans the years towards the newest.
+      const int year = 1990 + std::max(numbers.Below(35), numbers.Below(35));
+      const int month = 1 + numbers.Below(12), day = 1 + numbers.Below(28);
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d", month, day, year % 100,
+                    numbers.Below(24), numbers.Below(60));
+      date = text;
+    }
+    PutText(r, 105, 14, date);
   }
   return users;
 }

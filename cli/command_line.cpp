@@ -19,6 +19,7 @@ enum OptionGroup : unsigned {
   kFilters = 1,  // --all, --level, --called-since, --called-before, --name
   kOrder = 2,    // --sort, --desc, --last-first
   kUtf8 = 4,     // --utf8
+  kStats = 8,    // --chart, --json, --svg
 };
 
 struct CommandInfo {
@@ -30,7 +31,7 @@ struct CommandInfo {
   std::string_view details;   // the command's own help, before the options
 };
 
-constexpr std::array<CommandInfo, 7> kCommands = {{
+constexpr std::array<CommandInfo, 8> kCommands = {{
     {"export", Command::Export, kFilters, "[OPTIONS]",
      "the delimited file's lines, exactly as vx writes VX_DEL.TXT",
      "Writes one line of 24 double-quoted, comma-separated items per listable user,\n"
@@ -70,6 +71,13 @@ constexpr std::array<CommandInfo, 7> kCommands = {{
      "a partial last record, names found in more than one record (the NEWUSER slots\n"
      "aside), dates that name no real day, and names holding control bytes. The exit\n"
      "status is 0 when there is nothing to report and 3 when there is.\n"},
+    {"stats", Command::Stats, kFilters | kStats, "[OPTIONS]",
+     "the board at a glance: counts, last calls by month, levels",
+     "Reads the file once and counts the listable users (and with --all every\n"
+     "record): listable and not, NEWUSER slots, no valid last-call date, duplicate\n"
+     "names; the last call by month and in the 30, 90 and 365 days up to the newest\n"
+     "last call in the file; the security levels (the 15 most held, then other);\n"
+     "the totals and medians of calls, uploads and downloads. A table by default.\n"},
 }};
 
 constexpr std::string_view kCommonOptions =
@@ -100,6 +108,12 @@ constexpr std::string_view kUtf8Option =
     "                        (list and show: every byte as the screen shows it,\n"
     "                        control bytes as their PC glyphs)\n";
 
+constexpr std::string_view kStatsOptions =
+    "  --chart               the months and levels as bars: block characters on a\n"
+    "                        UTF-8 terminal, '#' in a pipe, a file or under NO_COLOR\n"
+    "  --json                one JSON object instead of the table\n"
+    "  --svg FILE            also an SVG picture of the two charts, written to FILE\n";
+
 constexpr std::string_view kExitStatus =
     "Exit status: 0 done (check: clean), 1 wrong command line, 2 a file could not\n"
     "be opened, read or written (the error is on standard error), 3 check found\n"
@@ -118,6 +132,7 @@ std::string CommandHelp(const CommandInfo& info) {
   if (info.groups & kFilters) text += kFilterOptions;
   if (info.groups & kOrder) text += kOrderOptions;
   if (info.groups & kUtf8) text += kUtf8Option;
+  if (info.groups & kStats) text += kStatsOptions;
   return text + "\n" + std::string(kExitStatus);
 }
 
@@ -146,6 +161,9 @@ enum LongOption : int {
   kDesc,
   kLastFirst,
   kUtf8Text,
+  kChart,
+  kJsonForm,
+  kSvg,
 };
 
 std::vector<option> OptionTable(unsigned groups) {
@@ -167,6 +185,11 @@ std::vector<option> OptionTable(unsigned groups) {
     table.push_back({"last-first", no_argument, nullptr, kLastFirst});
   }
   if (groups & kUtf8) table.push_back({"utf8", no_argument, nullptr, kUtf8Text});
+  if (groups & kStats) {
+    table.push_back({"chart", no_argument, nullptr, kChart});
+    table.push_back({"json", no_argument, nullptr, kJsonForm});
+    table.push_back({"svg", required_argument, nullptr, kSvg});
+  }
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -193,9 +216,10 @@ std::string ProgramHelp() {
       "Options of every command:\n" +
       std::string(kCommonOptions) +
       "\n"
-      "export, csv, json, list and report take the listable users (as vx's listings\n"
-      "do) and the filters --all, --level, --called-since, --called-before, --name;\n"
-      "list and report take --sort, --desc, --last-first. See vxutil COMMAND --help.\n"
+      "export, csv, json, list, report and stats take the listable users (as vx's\n"
+      "listings do) and the filters --all, --level, --called-since, --called-before,\n"
+      "--name; list and report take --sort, --desc, --last-first. See\n"
+      "vxutil COMMAND --help.\n"
       "\n" +
       std::string(kExitStatus);
   return text;
@@ -287,6 +311,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case kUtf8Text:
         options.utf8 = true;
+        break;
+      case kChart:
+      case kJsonForm: {
+        const StatsForm form = code == kChart ? StatsForm::Chart : StatsForm::Json;
+        if (options.statsForm != StatsForm::Table && options.statsForm != form)
+          return wrong("--chart and --json do not go together");
+        options.statsForm = form;
+        break;
+      }
+      case kSvg:
+        if (value.empty()) return wrong("--svg wants a file name");
+        options.svgFile = value;
         break;
       case ':':
         return wrong("option '" + std::string(argv[static_cast<std::size_t>(optind) - 1]) +

@@ -8,6 +8,7 @@
 
 #include "cli/output_file.h"
 #include "cli/record_formats.h"
+#include "cli/stats_command.h"
 #include "cli/text_encoding.h"
 #include "cli/user_file_check.h"
 #include "cli/user_source.h"
@@ -190,6 +191,15 @@ Outcome RunCheck(UserSource& source, OutputFile& out) {
   return {0, findings.Problems() == 0 ? kExitOk : kExitProblems};
 }
 
+Outcome RunStatsCommand(const CommandOptions& options, UserSource& source, OutputFile& out) {
+  const StatsRun run = RunStats(options, source, out);
+  if (run.svgError != 0) {
+    Message(ErrorText(run.svgError) + ": " + options.svgFile);
+    return {0, kExitFileError};
+  }
+  return {run.userFileError};
+}
+
 Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& out) {
   switch (options.command) {
     case Command::Export:
@@ -206,6 +216,8 @@ Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& o
       return RunShow(options, source, out);
     case Command::Check:
       return RunCheck(source, out);
+    case Command::Stats:
+      return RunStatsCommand(options, source, out);
   }
   return {};
 }
@@ -250,7 +262,7 @@ int RunCommand(const CommandOptions& options) {
     Message(ErrorText(outcome.fileError) + ": " + ShownName(source.name, fromConfig));
     return kExitFileError;
   }
-  if (outcome.status == kExitNoSuchUser) {
+  if (outcome.status == kExitNoSuchUser || outcome.status == kExitFileError) {
     out.Discard();  // nothing to write: an output file stays as it was
     return outcome.status;
   }

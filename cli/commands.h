@@ -18,7 +18,10 @@ enum ExitStatus : int {
   kExitNoSuchUser = 4,  // show: no user by that name
 };
 
-enum class Command { Export, Csv, Json, List, Report, Show, Check };
+enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats };
+
+// The form of the stats command's text.
+enum class StatsForm { Table, Chart, Json };
 
 struct CommandOptions {
   Command command = Command::Export;
@@ -31,6 +34,8 @@ struct CommandOptions {
   bool utf8 = false;        // csv, list, show: text in UTF-8 rather than as stored (list,
                             // show: as the screen shows it, control bytes as glyphs)
   std::string name;         // show: the name to find, code page 437
+  StatsForm statsForm = StatsForm::Table;  // stats: --chart, --json
+  std::string svgFile;                     // stats: --svg, the picture's file
 };
 
 // Runs the command; messages go to standard error as "vxutil: " and the

@@ -48,44 +48,69 @@ void AppendCsvField(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void AppendJsonString(std::string& out, std::string_view cp437) {
+namespace {
+
+// One character of a JSON string: the double quote, the backslash and the
+// control characters 0 to 31 escaped (\n, \r, \t, \b, \f or \u00XX), every
+// other one as UTF-8.
+void AppendJsonCharacter(std::string& out, char32_t cp) {
   static constexpr char kHex[] = "0123456789abcdef";
+  switch (cp) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    default:
+      break;
+  }
+  if (cp < 0x20) {
+    out += "\\u00";
+    out += kHex[cp >> 4];
+    out += kHex[cp & 15];
+  } else if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else {
+    AppendUtf8(out, cp);
+  }
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view cp437) {
   out += '"';
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
-    switch (ch) {
-      case '"':
-        out += "\\\"";
-        continue;
-      case '\\':
-        out += "\\\\";
-        continue;
-      case '\n':
-        out += "\\n";
-        continue;
-      case '\r':
-        out += "\\r";
-        continue;
-      case '\t':
-        out += "\\t";
-        continue;
-      case '\b':
-        out += "\\b";
-        continue;
-      case '\f':
-        out += "\\f";
-        continue;
-      default:
-        break;
-    }
-    if (code < 0x20) {
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 15];
-    } else if (code < 0x80) {
-      out += ch;
+    AppendJsonCharacter(out, code < 0x80 ? char32_t{code} : Cp437ToUnicode(code));
+  }
+  out += '"';
+}
+
+void AppendJsonUtf8String(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
+    if (cp) {
+      AppendJsonCharacter(out, *cp);
     } else {
-      AppendUtf8(out, Cp437ToUnicode(code));
+      AppendJsonCharacter(out, 0xFFFD);
+      ++pos;
     }
   }
   out += '"';

@@ -29,6 +29,11 @@ void AppendCsvField(std::string& out, std::string_view text);
 // 31 escaped (\n, \r, \t, \b, \f or \u00XX).
 void AppendJsonString(std::string& out, std::string_view cp437);
 
+// Appends a JSON string of text that is UTF-8 already, escaped as
+// AppendJsonString escapes it; a byte that is not part of a well-formed
+// character becomes U+FFFD.
+void AppendJsonUtf8String(std::string& out, std::string_view utf8);
+
 // The text with bytes 0 to 31 and 127 written as \xHH and the rest as
 // UTF-8, for messages that must not act on the terminal.
 std::string EscapedForMessage(std::string_view cp437);

@@ -13,11 +13,6 @@ namespace vx::cli {
 
 namespace {
 
-// The 31-byte name of an empty slot, which a board keeps many of.
-bool IsPlaceholder(const UserRecord& record) {
-  return UserName(record) == "NEWUSER" + std::string(UserNameWidth - 7, ' ');
-}
-
 bool HasControlByte(std::string_view text) {
   for (const char ch : text) {
     const auto code = static_cast<unsigned char>(ch);
@@ -61,7 +56,7 @@ int CheckUserFile(UserSource& source, CheckFindings& findings) {
       source,
       [&](std::int64_t n, const UserRecord& record) {
         if (IsListable(record)) ++findings.listable;
-        if (IsPlaceholder(record)) return true;  // an empty slot: nothing in it to check
+        if (IsNewUserPlaceholder(record)) return true;  // an empty slot: nothing in it to check
         const std::string name = TrimTrailingBlanks(UserName(record));
         const auto [it, added] = seen.emplace(name, names.size());
         if (added)

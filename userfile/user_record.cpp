@@ -103,8 +103,13 @@ std::string FormatPackedDate(std::uint8_t high, std::uint8_t low) {
 std::string FormatPackedDate(PackedDate date) { return FormatPackedDate(date.high, date.low); }
 
 // All 31 bytes are compared: "NEWUSER" padded with anything else is a caller.
+bool IsNewUserPlaceholder(const UserRecord& record) {
+  return std::equal(NewUserPlaceholder.begin(), NewUserPlaceholder.end(),
+                    record.bytes.begin() + UserNameAt);
+}
+
 bool IsListable(const UserRecord& record) {
-  return UserName(record) != NewUserPlaceholder && SecurityLevel(record) > 0;
+  return !IsNewUserPlaceholder(record) && SecurityLevel(record) > 0;
 }
 
 namespace {

@@ -96,6 +96,10 @@ std::string FormatPackedDate(std::uint8_t high, std::uint8_t low);
 // The same, for a date as decoded by SubscriptionDate.
 std::string FormatPackedDate(PackedDate date);
 
+// True when UserName is exactly "NEWUSER" and 24 blanks (all 31 bytes):
+// the slot a board keeps for its next caller.
+bool IsNewUserPlaceholder(const UserRecord& record);
+
 // False for the exact 31-byte "NEWUSER" placeholder and for a SecurityLevel
 // of 0 or below; true otherwise.
 bool IsListable(const UserRecord& record);

@@ -210,6 +210,25 @@ TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
   }
 }
 
+TEST(Json, Utf8StringsEscapeAsCp437OnesAndMendBrokenBytes) {
+  struct Case {
+    std::string text, json;
+  };
+  const Case cases[] = {
+      {"/srv/bbs/USERS", "\"/srv/bbs/USERS\""},
+      {"A\"B\\C", "\"A\\\"B\\\\C\""},
+      {"\r\n\x1b", "\"\\r\\n\\u001b\""},
+      {"M\xc3\x84LLER \xe2\x82\xac", "\"M\xc3\x84LLER \xe2\x82\xac\""},  // kept as they are
+      {"M\x8eLLER", "\"M\xef\xbf\xbdLLER\""},                            // not UTF-8: U+FFFD
+      {"\xc3", "\"\xef\xbf\xbd\""},                                      // cut short
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendJsonUtf8String(out, c.text);
+    EXPECT_EQ(out, c.json) << c.text;
+  }
+}
+
 TEST(Text, Utf8KeepsAsciiAndControlsWhileTheScreenFormShowsGlyphs) {
   EXPECT_EQ(Cp437ToUtf8("A\r\n\x8e\xe1"), "A\r\n\xc3\x84\xc3\x9f");
   std::string screen;

@@ -42,12 +42,13 @@ check() {
 }
 
 # The first word: every command and the two program options.
-check "export csv json list report show check help --help --version" ""
+check "export csv json list report show check stats help --help --version" ""
 check "csv check" c
 check "--version" --v
 # help: the commands.
 check "list" help l
-check "export csv json list report show check help" help ""
+check "export csv json list report show check stats help" help ""
+check "show stats" help s
 # Each command's own options, and only those.
 check "--sort" list --s
 check "" export --s
@@ -55,6 +56,13 @@ check "--users --utf8" show --u
 check "--desc" report --level 10 --d
 check "--called-since --called-before" json --called-
 check "--all" csv --a
+# stats: its filters and its own options; --svg wants a FILE.
+check "--chart --called-since --called-before" stats --c
+check "--json" stats --j
+check "--svg" stats --s
+check "" list --svg
+check "USERS" stats --svg U
+check "reports" stats --all --svg r
 # A FILE value: file names, also after the short option and after "=".
 check "USERS users.old VX.CFG reports" report --users ""
 check "USERS" list -u U

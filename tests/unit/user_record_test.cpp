@@ -325,6 +325,8 @@ TEST(UserRecord, IsListable) {
     PutText(record, 0, c.name);
     PutWord(record, 46, c.level);
     EXPECT_EQ(IsListable(record), c.listable) << '"' << c.name << "\" " << c.level;
+    // Only the exact 31 bytes are the placeholder, whatever the level.
+    EXPECT_EQ(IsNewUserPlaceholder(record), c.name == placeholder) << '"' << c.name << '"';
   }
 }
 
