@@ -93,7 +93,7 @@ void StartUp(ProgramState& program, std::string_view commandTail) {
 }
 
 void CheckConfiguration(ProgramState& program) {
-  if (FileExists(kConfigFileName)) {
+  if (FileExists(StartFile{kConfigFileName})) {
     program.UserFileSpec = LoadConfig();
     return;
   }
