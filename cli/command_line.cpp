@@ -224,6 +224,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   // getopt_long wants argv as C strings, the command word as argv[0].
   std::vector<std::string> storage(words.begin(), words.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& word : storage) argv.push_back(word.data());
   argv.push_back(nullptr);
   const std::vector<option> table = OptionTable(info->groups);

@@ -49,6 +49,29 @@ std::string BadNameText(std::string_view path) {
 
 namespace {
 
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+// The directory as typed, as the dialog keeps it: "\" for the root,
+// otherwise "\" and the typed text in upper case. Separators typed at
+// either end are dropped, so that the drive, the directory and the name
+// join with exactly one between them: "bbs\data", "\bbs\data" and
+// "bbs\data\" are all "\BBS\DATA".
+std::string DirectoryPath(std::string_view typed) {
+  while (!typed.empty() && IsSeparator(typed.front())) typed.remove_prefix(1);
+  while (!typed.empty() && IsSeparator(typed.back())) typed.remove_suffix(1);
+  return "\\" + AsciiUpper(std::string(typed));
+}
+
+// The file name as typed, as the dialog keeps it: upper case, "USERS" when
+// nothing was typed, with its own "\" unless the directory is the root.
+// Separators typed before it are dropped, as they would double the one
+// that joins it to the directory.
+std::string FileName(std::string_view typed, std::string_view path) {
+  if (typed.empty()) typed = "USERS";
+  while (!typed.empty() && IsSeparator(typed.front())) typed.remove_prefix(1);
+  return (path == "\\" ? "" : "\\") + AsciiUpper(std::string(typed));
+}
+
 // Runs the field editor on the cursor row until Enter or Esc ends it;
 // returns 13 or 27.
 int EditField(std::string& text, int left, int right) {
@@ -83,7 +106,7 @@ bool AskPath(char drive, std::string& path, const ColourScheme& scheme) {
       CloseMessageBox(scheme);
       return false;
     }
-    path = path.empty() ? "\\" : "\\" + AsciiUpper(path);
+    path = DirectoryPath(path);
 
     // A wildcard names no directory: refused like one that is not there.
     const std::string remembered = DirCurrent(driveText);
@@ -116,8 +139,7 @@ bool AskName(char drive, const std::string& path, std::string& name, const Colou
       CloseMessageBox(scheme);
       return false;
     }
-    if (name.empty()) name = "USERS";
-    name = (path == "\\" ? "" : "\\") + AsciiUpper(name);
+    name = FileName(name, path);
 
     // FileExists takes wildcards, but a pattern such as *.* names no one
     // file to open: it is refused like a name that is not there.

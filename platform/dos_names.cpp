@@ -22,7 +22,7 @@ std::u32string HostCharacters(std::string_view text) {
     if (const std::optional<char32_t> c = DecodeUtf8(text, i))
       out += *c;
     else
-      out += kStrayByte + static_cast<unsigned char>(text[i++]);
+      out += static_cast<char32_t>(kStrayByte + static_cast<unsigned char>(text[i++]));
   }
   return out;
 }

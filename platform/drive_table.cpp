@@ -120,7 +120,8 @@ std::string ProcessWorkingDirectory() {
     if (errno != ERANGE) return "";
     buffer.resize(buffer.size() * 2);
   }
-  return buffer.c_str();
+  buffer.resize(buffer.find('\0'));
+  return buffer;
 }
 
 }  // namespace

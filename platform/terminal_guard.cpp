@@ -64,7 +64,7 @@ void OnTerminate() {
 
 }  // namespace
 
-void InstallTerminalGuard(const struct termios& original, std::string restoreSequence) {
+void InstallTerminalGuard(const struct termios& original, const std::string& restoreSequence) {
   gOriginalModes = original;
   gHaveOriginalModes.store(true);
   SetTerminalRestoreSequence(restoreSequence);

@@ -12,7 +12,7 @@ namespace vx {
 // Remembers the modes to put back and the bytes that reset the display,
 // and installs handlers for SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
 // SIGABRT, SIGBUS and std::terminate that restore before the program dies.
-void InstallTerminalGuard(const struct termios& original, std::string restoreSequence);
+void InstallTerminalGuard(const struct termios& original, const std::string& restoreSequence);
 
 // Replaces the bytes written on restore (the bottom row moves with a resize).
 void SetTerminalRestoreSequence(const std::string& restoreSequence);

@@ -25,11 +25,10 @@ constexpr int kWritingWidth = 30;
 // million.
 constexpr std::size_t kWriteChunk = 64 * 1024;
 
-// Both files the export holds and the box it shows while it writes.
+// Both files the export holds.
 struct ExportRun {
   int userFile = -1;
   int exportFile = -1;
-  bool boxOpen = false;
   std::string pending;  // lines gathered but not yet written
 };
 
@@ -48,10 +47,12 @@ enum class NewFile {
   GiveUp,  // it could not be written: the previous file stays whole
 };
 
-// Ends the program with `error`, then both files and the box are closed, and
-// FileErrorStop shows the error text at the cursor row. A new file that is
-// kept gets what was gathered and takes the name; if that fails in turn,
-// the previous file stays and that failure is what is shown.
+// Ends the program with `error`: both files are closed and FileErrorStop
+// shows the error text at the cursor row. A new file that is kept gets what
+// was gathered and takes the name; if that fails in turn, the previous file
+// stays and that failure is what is shown. The "Writing" box stays up: the
+// operator sees what was under way when it failed, on the screen FatalExit
+// leaves.
 [[noreturn]] void StopExport(int error, NewFile newFile, ExportRun& run,
                              const ColourScheme& scheme) {
   if (run.exportFile >= 0) {
@@ -67,7 +68,6 @@ enum class NewFile {
     if (FileErrorNumber != 0) error = FileErrorNumber;
   }
   if (run.userFile >= 0) FileClose(run.userFile);
-  if (run.boxOpen) MessageBox("", kWritingWidth, scheme);
   FileErrorNumber = error;
   FileErrorStop(scheme);
 }
@@ -102,7 +102,6 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
   }
 
   MessageBox(kWritingText, kWritingWidth, scheme);
-  run.boxOpen = true;
 
   // The reading pattern of the user file, by hand rather than through
   // ReadUserRecord, so that a record that cannot be read still leaves the

@@ -101,8 +101,6 @@ void FieldEditor(std::string& text, int leftCol, int rightCol, int& exitCode) {
           field.buf[static_cast<std::size_t>(p - 1)] = ' ';
         field.WriteFrom(p);
       }
-    } else if (k == kEnter || k == kEsc) {
-      break;
     } else if (k >= 32 && k <= 254) {
       SetCursor(std::nullopt, std::nullopt, false);
       if (insert) {
@@ -133,7 +131,7 @@ void FieldEditor(std::string& text, int leftCol, int rightCol, int& exitCode) {
       SetCursor(std::nullopt, std::nullopt, false);
       field.WriteFrom(p);
     } else {
-      break;
+      break;  // Enter, Esc and every other key end the edit for the caller
     }
     if (p < 1 || p > length) break;
   }

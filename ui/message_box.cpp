@@ -54,6 +54,13 @@ std::vector<std::string> SplitMessageLines(std::string_view text, int width) {
 int MessageBoxLeft(int width) { return 40 - (width + 4) / 2; }
 int MessageBoxRight(int width) { return MessageBoxLeft(width) + width + 3; }
 
+int MessageBoxTopThatFits(std::string_view text, int width, int row) {
+  // The top frame, the text lines, the bottom frame and the shadow row.
+  const int rows = static_cast<int>(SplitMessageLines(text, width).size()) + 3;
+  if (row + rows - 1 <= kScreenRows) return row;
+  return std::max(kScreenRows - rows + 1, 1);
+}
+
 void MessageBox(std::string_view text, int width, const ColourScheme& scheme) {
   if (text.empty()) {
     if (!gBand.open) return;

@@ -25,6 +25,12 @@ std::vector<std::string> SplitMessageLines(std::string_view text, int width);
 int MessageBoxLeft(int width);
 int MessageBoxRight(int width);
 
+// The top row for a box of this text and width that is wanted at `row`:
+// `row` itself where the box, its shadow row included, ends on the screen;
+// otherwise the lowest top row from which it does (row 1 for a box taller
+// than the screen).
+int MessageBoxTopThatFits(std::string_view text, int width, int row);
+
 bool MessageBoxOpen();
 
 // The rows and columns a box covers, frame included, shadow left out.

@@ -5,10 +5,17 @@
 #include "platform/file_services.h"
 #include "ui/message_box.h"
 #include "ui/program_exits.h"
+#include "ui/screen.h"
 #include "ui/timing.h"
 #include "ui/warning.h"
 
 namespace vx {
+
+namespace {
+
+constexpr int kErrorBoxWidth = 20;
+
+}  // namespace
 
 int OpenUserFile(const std::string& spec, const ColourScheme& scheme) {
   const int handle = FileOpen(spec, FileAccess::Read);
@@ -32,7 +39,12 @@ void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const Colour
 void FileErrorStop(const ColourScheme& scheme) {
   const int error = FileErrorNumber;
   SoundWarning();
-  MessageBox(ErrorText(error), 20, scheme);
+  // At the cursor row, unless the box would run off the bottom of the
+  // screen there (the main menu's row 25): then as low as it fits whole,
+  // so the error text can be read before the program ends.
+  const std::string text = ErrorText(error);
+  SetCursor(MessageBoxTopThatFits(text, kErrorBoxWidth, CursorRow()), std::nullopt);
+  MessageBox(text, kErrorBoxWidth, scheme);
   WaitTicks(30);
   FatalExit(scheme);
 }

@@ -25,7 +25,8 @@ std::int64_t UserFileRecordCount(int handle, const ColourScheme& scheme);
 void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const ColourScheme& scheme);
 
 // Signal 6, the error text of FileErrorNumber in a box of width 20 at the
-// cursor row, 30 ticks, FatalExit. Does not return.
+// cursor row (raised to the lowest rows where it fits whole when it would
+// run off the screen there), 30 ticks, FatalExit. Does not return.
 [[noreturn]] void FileErrorStop(const ColourScheme& scheme);
 
 }  // namespace vx

@@ -123,4 +123,43 @@ TEST_F(SetupDialogE2eTest, WalksTheDialogToTheMenuAndTheNextStartGoesStraightThe
   EXPECT_TRUE(s.WaitExit(kExitWaitMs).finished);
 }
 
+TEST_F(SetupDialogE2eTest, APathTypedWithATrailingBackslashJoinsTheNameWithOneSeparator) {
+  // "/tmp/vxu-AbC123/bbs/data" typed in lower case as tmp\vxu-abc123\bbs\data\ .
+  std::filesystem::create_directories(users_ + "/bbs/data");
+  std::ofstream(users_ + "/bbs/data/users", std::ios::binary) << std::string(128, '\0');
+  std::filesystem::copy_file(VX_DATA_BUILD_DIR "/VX172B.001", dir_ + "/VX172B.001");
+  std::string typed = users_.substr(1) + "/bbs/data/";
+  for (char& ch : typed) {
+    if (ch == '/') ch = '\\';
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  const std::string userFile = "C:\\" + Upper(typed.substr(0, typed.size() - 1)) + "\\USERS";
+
+  VtermSession s;
+  ASSERT_TRUE(Start(s)) << s.Error();
+  ASSERT_TRUE(Shows(s, 19, "The configuration file required for this program", kTitleWaitMs));
+  ASSERT_TRUE(s.Send("x"));
+  ASSERT_TRUE(Shows(s, 2, "Please select the"));
+  ASSERT_TRUE(s.SendKey("Enter"));
+  ASSERT_TRUE(Shows(s, 6, "Please enter the PATH to the USER file."));
+  ASSERT_TRUE(s.Send(typed + "\r"));
+  ASSERT_TRUE(Shows(s, 11, "Please enter the NAME of your USER file."));
+  ASSERT_TRUE(s.Send("\r"));  // USERS
+  // The name was found: the approval, not the refusal, shows the one user file.
+  ASSERT_TRUE(Shows(s, 14, " " + userFile + " "));
+  EXPECT_EQ(s.Row(16).find("No USER file by that name"), std::string::npos) << s.ScreenDump();
+  ASSERT_TRUE(s.SendKey("Enter"));
+  ASSERT_TRUE(Shows(s, 25, "Find/View One User"));
+  EXPECT_EQ(ConfigBytes(), userFile + "\r\n");
+
+  // The help picture shows it on row 23 as it was saved.
+  ASSERT_TRUE(s.SendKey("F1"));
+  ASSERT_TRUE(Shows(s, 23, " " + userFile + " "));
+  EXPECT_EQ(s.Text(23, 11, static_cast<int>(userFile.size()) + 2), " " + userFile + " ")
+      << s.ScreenDump();
+  ASSERT_TRUE(s.Send("x"));
+  ASSERT_TRUE(Shows(s, 25, "Find/View One User"));
+  Quit(s);
+}
+
 }  // namespace

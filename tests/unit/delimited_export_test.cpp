@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "frame_recorder.h"
 #include "platform/file_services.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
@@ -29,6 +30,7 @@ namespace vx::test {
 namespace {
 
 using namespace std::string_literals;
+using Frame = FrameRecorder::Frame;
 
 // Records are built byte by byte at the field offsets, independently of the
 // decoders.
@@ -452,6 +454,49 @@ TEST_F(DelimitedExportTest, ARecordThatCannotBeReadKeepsTheLinesBeforeIt) {
     EXPECT_TRUE(terminal.ScriptEmpty());
     ExpectNoFileOpen();
   }
+}
+
+TEST_F(DelimitedExportTest, AFailedReadLeavesTheWritingBoxOnTheScreenFatalExitLeaves) {
+  FrameRecorder screen{clock};
+  InstallPlatform({&screen, &clock, &speaker});
+  drive.Write("USERS", FileOf({Numbered(1), Numbered(2)}) + std::string(65, 'z'));
+  FillScreen();
+  const ScreenImage before = Screen();
+  screen.Type(CharKey(13));
+  screen.Type(CharKey('x'), 200);  // the key FatalExit waits for, once its box is up
+  EXPECT_TRUE(EndsProgram([&] { ExportDelimited("D:\\USERS", program.Options, record, scheme); }));
+  EXPECT_TRUE(screen.ScriptEmpty());
+
+  const std::string top = "\xC9" + std::string(32, '\xCD') + "\xBB";
+  const std::string line1 = "\xBA Writing DELIMITED FILE -       \xBA";
+  const std::string line2 = "\xBA VX_DEL.TXT                     \xBA";
+  auto writingBox = [&](const Frame& f) {
+    return f.Text(1, 23, 34) == top && f.Text(2, 23, 34) == line1 && f.Text(3, 23, 34) == line2;
+  };
+  // From the moment the box is seen it stays, through the signal, the
+  // error text's 30 ticks and FatalExit's own box.
+  const int first = screen.Find(writingBox);
+  ASSERT_GE(first, 0);
+  for (std::size_t i = static_cast<std::size_t>(first); i < screen.frames.size(); ++i)
+    EXPECT_TRUE(writingBox(screen.frames[i]))
+        << "frame " << i << " at tick " << screen.frames[i].tick;
+  const int fatal = screen.Find(
+      [](const Frame& f) { return f.Text(11, 25, 30) == "Something is amiss! A file was"; }, first);
+  ASSERT_GT(fatal, first);
+
+  // The screen left after the key: the writing box, the error box opened
+  // from its bottom frame row (where the cursor was), and what FatalExit's
+  // box covered as it was.
+  EXPECT_EQ(ScreenText(1, 23, 34), top);
+  EXPECT_EQ(ScreenText(2, 23, 34), line1);
+  EXPECT_EQ(ScreenText(3, 23, 34), line2);
+  EXPECT_EQ(ScreenText(4, 23, 34),
+            "\xC8\xCD\xCD\xCD\xCD\xC9" + std::string(22, '\xCD') + "\xBB\xCD\xCD\xCD\xCD\xBC");
+  EXPECT_EQ(ScreenText(5, 28, 24), "\xBA Input past end       \xBA");
+  EXPECT_EQ(ScreenText(6, 28, 24), "\xC8" + std::string(22, '\xCD') + "\xBC");
+  for (int r = 8; r <= 24; ++r) EXPECT_EQ(ScreenText(r), RowOf(before, r)) << r;
+  EXPECT_EQ(drive.Read("VX_DEL.TXT"), LinesOf({Numbered(1), Numbered(2)}));
+  ExpectNoFileOpen();
 }
 
 class ExportTargetTest : public DelimitedExportTest {

@@ -198,6 +198,24 @@ TEST_F(HelpAidsTest, AMissingHelpPictureEndsTheProgramThroughTheFailureSequence)
   EXPECT_TRUE(terminal.ScriptEmpty());
 }
 
+TEST_F(HelpAidsTest, AMissingHelpPictureFromTheMenuRowShowsTheWholeErrorText) {
+  // F1 at the main menu: the cursor is on row 25, where only the box's top
+  // frame would fit; the box goes up to rows 22-24 and its shadow to row 25.
+  FillScreen();
+  const ScreenImage before = Screen();
+  TypeInTurn({CharKey('x')});  // the key FatalExit waits for
+  SetCursor(25, 1);
+  EXPECT_THROW(ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme), ProgramEnd);
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+  EXPECT_EQ(ScreenText(22, 28, 24), "\xC9" + std::string(22, '\xCD') + "\xBB");
+  EXPECT_EQ(ScreenText(23, 28, 24), "\xBA File not found       \xBA");
+  EXPECT_EQ(ScreenText(24, 28, 24), "\xC8" + std::string(22, '\xCD') + "\xBC");
+  EXPECT_EQ(Screen().at(25, 40).attr, 8);  // the shadow
+  EXPECT_EQ(Screen().at(25, 40).ch, before.at(25, 40).ch);
+  EXPECT_EQ(RowOf(Screen(), 21), RowOf(before, 21));
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
 TEST_F(HelpAidsTest, F1DuringTheHelpScreenOpensItAgainAfterTheClosingKey) {
   drive.Write("VX172B.001", ImageFile(4000, Uniform('.', 0x17)));
   ArmHotKeys(program);

@@ -195,6 +195,31 @@ TEST(MessageBoxGeometry, LeftAndRightColumnsForEveryWidthInUse) {
   }
 }
 
+TEST(MessageBoxGeometry, ABoxThatWouldRunOffTheScreenIsRaisedUntilItFits) {
+  struct Case {
+    std::string text;
+    int width, row, top;
+  };
+  // One line takes four rows with the shadow, two lines five.
+  const std::string one = "File not found", two = "Insufficient number of elements";
+  const std::vector<Case> cases = {
+      {one, 20, 1, 1},
+      {one, 20, 4, 4},
+      {one, 20, 22, 22},
+      {one, 20, 23, 22},
+      {one, 20, 24, 22},
+      {one, 20, 25, 22},
+      {two, 20, 21, 21},
+      {two, 20, 22, 21},
+      {two, 20, 25, 21},
+      {two, 40, 25, 22},                      // one line at width 40
+      {std::string(30 * 20, 'x'), 20, 5, 1},  // 30 lines: never above row 1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MessageBoxTopThatFits(c.text, c.width, c.row), c.top)
+        << c.text.substr(0, 20) << " at width " << c.width << " from row " << c.row;
+}
+
 class MessageBoxTest : public ProgramTest {
  protected:
   ColourScheme scheme{7, 49, 48, 31};

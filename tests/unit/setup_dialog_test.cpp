@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "frame_recorder.h"
+#include "listings/output_options.h"
 #include "platform/drive_table.h"
 #include "platform/file_services.h"
 #include "platform/program_end.h"
@@ -20,6 +21,7 @@
 namespace vx::test {
 namespace {
 
+using namespace std::string_literals;
 using Frame = FrameRecorder::Frame;
 
 const Key kEnter = CharKey(13), kEsc = CharKey(27);
@@ -154,6 +156,64 @@ TEST_F(SetupDialogTest, AnswersAreNormalisedAndSavedInTheStartingDirectory) {
   }
 }
 
+TEST_F(SetupDialogTest, PiecesJoinWithExactlyOneSeparatorHoweverThePathWasTyped) {
+  struct Case {
+    std::string path, userName;  // as typed
+    std::string config;
+  };
+  const std::vector<Case> cases = {
+      {"bbs\\data", "", "C:\\BBS\\DATA\\USERS"},
+      {"bbs\\data\\", "", "C:\\BBS\\DATA\\USERS"},
+      {"\\bbs\\data", "", "C:\\BBS\\DATA\\USERS"},
+      {"\\\\bbs\\data\\\\", "users", "C:\\BBS\\DATA\\USERS"},
+      {"bbs\\data", "\\users", "C:\\BBS\\DATA\\USERS"},
+      {"bbs/data/", "", "C:\\BBS/DATA\\USERS"},  // "/" is a separator too, kept inside
+      {"bbs/data", "", "C:\\BBS/DATA\\USERS"},
+      {"\\", "", "C:\\USERS"},  // the root
+      {"/", "\\users", "C:\\USERS"},
+      {"", "", "C:\\USERS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("path \"" + c.path + "\", name \"" + c.userName + "\"");
+    SetUp();
+    // Drive C with its current directory below the root, so that putting
+    // it back after the directory check joins a path of its own.
+    const std::string root = drive.Root();
+    std::filesystem::remove(drive.Host("start/VX.CFG"));  // the one the case before wrote
+    drive.Write("bbs/data/users", "x");
+    drive.Write("users", "x");
+    drive.Write("start/VX172B.001", "\xFD\x00\xB8\x00\x00\xA0\x0F"s + std::string(4000, '.'));
+    ConfigureDrives("C=" + root, root + "/start");
+
+    Walk(c.path, c.userName);
+    Keys({kEnter}, kApproval);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(drive.Read("start/VX.CFG"), c.config + "\r\n");
+    EXPECT_EQ(program.UserFileSpec, c.config);
+    EXPECT_EQ(speaker.Signals(), std::vector<int>{6});  // nothing was refused
+    EXPECT_EQ(DriveCurrent(), 'C');
+    EXPECT_EQ(DirCurrent("C"), "\\start");
+
+    // The approval showed the same text, and so do the status line and
+    // row 23 of the help picture, which show the user file as it is kept.
+    const std::string shown = " " + c.config + " ";
+    const int width = static_cast<int>(shown.size());
+    EXPECT_GE(screen.Find([&](const Frame& f) {
+      return f.Text(14, 1, 80).find(shown) != std::string::npos;
+    }),
+              0);
+    StatusLine(program.UserFileSpec, program.Options, program.Scheme);
+    EXPECT_EQ(ScreenText(25, 11, width), shown);
+    screen.frames.clear();
+    Keys({CharKey('x')}, clock.Ticks() + 50);
+    ShowHelpScreen(program.Options, program.UserFileSpec, program.Scheme);
+    EXPECT_GE(screen.Find([&](const Frame& f) {
+      return f.Text(23, 11, width) == shown && f.Text(23, 11 + width, 1) == ".";
+    }),
+              0);
+  }
+}
+
 TEST_F(SetupDialogTest, AnotherDriveIsCheckedThereAndEveryCurrentDirectoryStays) {
   const std::string root = drive.Root();
   std::filesystem::create_directories(root + "/START");
@@ -187,7 +247,7 @@ TEST_F(SetupDialogTest, AMissingDirectoryIsShownWholeInRedAndAskedAgain) {
   const std::string long41 = "\\ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN";
   const std::vector<Case> cases = {
       {"nothere", {"No Subdirectory \\NOTHERE found!"}},
-      {"\\bbs", {"No Subdirectory \\\\BBS found!"}},  // the typed backslash and the added one
+      {"\\nothere\\", {"No Subdirectory \\NOTHERE found!"}},  // one backslash, none after
       {long40, {"No Subdirectory", long41.substr(0, 40), long41.substr(40) + " found!"}},
   };
   for (const Case& c : cases) {

@@ -138,6 +138,46 @@ TEST_F(UserFileReaderTest, FailuresToOpenShowTheirErrorTextAtTheCursorRow) {
   }
 }
 
+TEST_F(UserFileReaderTest, TheErrorBoxOpensAtTheCursorRowOrAsLowAsItFitsWhole) {
+  struct Case {
+    int error, row;
+    int top;                         // the box's top frame row
+    std::vector<std::string> lines;  // from column 30
+  };
+  const std::vector<std::string> notFound = {"File not found"},
+                                 twoLines = {"Insufficient number", "of elements"};
+  const std::vector<Case> cases = {
+      {53, 1, 1, notFound},    {53, 4, 4, notFound},    {53, 22, 22, notFound},
+      {53, 23, 22, notFound},  {53, 24, 22, notFound},  {53, 25, 22, notFound},
+      {100, 21, 21, twoLines}, {100, 22, 21, twoLines}, {100, 25, 21, twoLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("error " + std::to_string(c.error) + " from row " + std::to_string(c.row));
+    SetUp();
+    FillScreen();
+    const ScreenImage before = Screen();
+    terminal.Type(CharKey('x'), 100);  // for FatalExit, once the box is up
+    SetCursor(c.row, 7);
+    FileErrorNumber = c.error;
+    EXPECT_EQ(EndOf([&] { FileErrorStop(scheme); }), 0);
+
+    // The screen the program leaves: the whole box, its text readable.
+    const int n = static_cast<int>(c.lines.size());
+    EXPECT_EQ(ScreenText(c.top, 28, 24), "\xC9" + std::string(22, '\xCD') + "\xBB");
+    for (int k = 0; k < n; ++k) {
+      std::string inner = " " + c.lines[static_cast<std::size_t>(k)];
+      inner.resize(22, ' ');
+      EXPECT_EQ(ScreenText(c.top + 1 + k, 28, 24), "\xBA" + inner + "\xBA") << k;
+    }
+    EXPECT_EQ(ScreenText(c.top + n + 1, 28, 24), "\xC8" + std::string(22, '\xCD') + "\xBC");
+    if (c.top > 1) {  // nothing above the box was touched
+      for (int col = 1; col <= kScreenColumns; ++col)
+        EXPECT_EQ(Screen().at(c.top - 1, col), before.at(c.top - 1, col)) << col;
+    }
+    EXPECT_TRUE(terminal.ScriptEmpty());
+  }
+}
+
 TEST_F(UserFileReaderTest, FileErrorStopTakesSignalThirtyTicksThenFatalExit) {
   terminal.Type(CharKey(27));  // typed ahead: FatalExit's wait takes it at once
   FileErrorNumber = 62;
