@@ -212,7 +212,7 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
 
 DriveSetup ConfigureDrives(std::string_view setting, std::string_view workingDirectory) {
   HoldStartDirectory(std::string(workingDirectory).c_str());
-  const DriveSetup setup = BuildDriveMap(setting, workingDirectory);
+  DriveSetup setup = BuildDriveMap(setting, workingDirectory);
   gStartMap = gMap;
   return setup;
 }
@@ -220,7 +220,7 @@ DriveSetup ConfigureDrives(std::string_view setting, std::string_view workingDir
 DriveSetup ConfigureDrivesFromEnvironment() {
   const char* setting = std::getenv("VX_DRIVES");
   HoldStartDirectory(".");
-  const DriveSetup setup = BuildDriveMap(setting ? setting : "", ProcessWorkingDirectory());
+  DriveSetup setup = BuildDriveMap(setting ? setting : "", ProcessWorkingDirectory());
   gStartMap = gMap;
   return setup;
 }

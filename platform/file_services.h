@@ -46,15 +46,15 @@ struct HostFile {
 
 // Opens an existing file; -1 on failure. Handles 0 to 4 are never given out.
 int FileOpen(std::string_view name, FileAccess access = FileAccess::ReadWrite);
-int FileOpen(StartFile file, FileAccess access = FileAccess::ReadWrite);
-int FileOpen(HostFile file, FileAccess access = FileAccess::ReadWrite);
+int FileOpen(StartFile name, FileAccess access = FileAccess::ReadWrite);
+int FileOpen(HostFile name, FileAccess access = FileAccess::ReadWrite);
 // Creates the file empty (replacing one that exists) and closes it.
 void FileCreate(std::string_view name);
 // Begins writing the file anew by replacement; -1 on failure. The handle
 // takes FileWrite (and the other services) on the new file, which nobody
 // else sees yet; FileClose gives it the name (replacing what had it), and
 // FileAbandon gives it up, leaving the old file as it was.
-int FileReplace(StartFile file);
+int FileReplace(StartFile name);
 // Handles 0 to 4 are refused with 52. A replacement's handle is committed:
 // its file takes the name (FileErrorNumber tells whether it did).
 void FileClose(int handle);
@@ -80,10 +80,10 @@ std::string FileReadLine(int handle, int bufferSize);
 // True when a file matches spec (wildcards * and ? in the last component,
 // DOS rules; hidden and read-only files count, directories do not).
 bool FileExists(std::string_view spec);
-bool FileExists(StartFile file);
+bool FileExists(StartFile name);
 // Deletes a file (a link itself, never what it leads to).
 void FileDelete(std::string_view name);
-void FileDelete(StartFile file);
+void FileDelete(StartFile name);
 // Changes the current directory of the path's drive (the current drive
 // when none is named).
 void DirChange(std::string_view path);
