@@ -1,8 +1,9 @@
 // The user file as the command-line companion reads it: a host path given
 // on the command line, opened read-only with plain POSIX calls, or the
-// file that VX.CFG in the current directory names, opened through the
-// program's file services and drive map (VX_DRIVES) exactly as vx opens
-// it. Either way the file is counted as vx counts it and read by record
+// file that VX.CFG in the start directory names (the directory vxutil was
+// started from, whether or not a drive letter holds it), opened through
+// the program's file services and drive map (VX_DRIVES) exactly as vx
+// opens it. Either way the file is counted as vx counts it and read by record
 // number in large chunks; failures are the program's file error numbers.
 #pragma once
 

@@ -25,12 +25,19 @@ std::string SaveConfig(std::string_view drive, std::string_view path, std::strin
   while (last > first && strippable(spec[last - 1])) --last;
   spec = spec.substr(first, last - first);
 
-  FileCreate(kConfigFileName);
-  const int handle = FileOpen(kConfigFileName);
-  if (FileErrorNumber == 0) {
+  // The user file the line names is held open while VX.CFG is replaced, so
+  // that a VX.CFG that is that very file (by its name or a hard link) is
+  // refused instead of overwritten.
+  const int userFile = FileOpen(spec, FileAccess::Read);
+  const int handle = FileReplace(StartFile{kConfigFileName});
+  if (handle >= 0) {
     FileWrite(handle, spec + "\r\n");
-    FileClose(handle);
+    if (FileErrorNumber == 0)
+      FileClose(handle);
+    else
+      FileAbandon(handle);  // a VX.CFG cut short is worse than the old one
   }
+  if (userFile >= 0) FileClose(userFile);
   return spec;
 }
 

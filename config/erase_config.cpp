@@ -56,7 +56,7 @@ EraseOutcome EraseConfig(std::string& userFileSpec, const OutputOptions& options
   ConfirmErase(userFileSpec, options, scheme, cancelled);
   if (cancelled) return EraseOutcome::Kept;
 
-  FileDelete(kConfigFileName);
+  FileDelete(StartFile{kConfigFileName});
   if (FileErrorNumber == 0) {
     ShowNote(kEraseDoneText, false, scheme);
     return EraseOutcome::Erased;

@@ -4,6 +4,7 @@
 
 #include "config/config_file.h"
 #include "platform/ascii.h"
+#include "platform/dos_names.h"
 #include "platform/file_services.h"
 #include "ui/field_editor.h"
 #include "ui/keyboard.h"
@@ -107,9 +108,10 @@ bool AskPath(char drive, std::string& path, const ColourScheme& scheme) {
     }
     path = DirectoryPath(path);
 
+    // A wildcard names no directory: refused like one that is not there.
     const std::string remembered = DirCurrent(driveText);
     DirChange(driveText + ":" + path);
-    if (FileErrorNumber != 0) {
+    if (FileErrorNumber != 0 || HasWildcard(path)) {
       SoundWarning();
       CloseMessageBox(scheme);
       SetCursor(12, 1);
@@ -139,8 +141,10 @@ bool AskName(char drive, const std::string& path, std::string& name, const Colou
     }
     name = FileName(name, path);
 
+    // FileExists takes wildcards, but a pattern such as *.* names no one
+    // file to open: it is refused like a name that is not there.
     const std::string userFile = std::string(1, drive) + ":" + path + name;
-    if (!FileExists(userFile)) {
+    if (HasWildcard(name) || !FileExists(userFile)) {
       SetCursor(15, 1);
       CloseMessageBox(scheme);
       SoundWarning();

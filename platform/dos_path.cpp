@@ -81,11 +81,10 @@ std::vector<std::string> ListNames(int directoryFd) {
   return names;
 }
 
-// Finds the host name for a DOS name (in UTF-8) in a directory: the exact
-// name, else the first caseless match in byte order, else the first name
-// whose DOS form matches. Returns an error number, or 0 with found set.
+// Finds the host name for a DOS name (in UTF-8) in a directory, as FindName
+// does; lastComponent tells which error a missing directory gives.
 int FindEntry(int directoryFd, const std::string& wanted, std::string& hostName, bool& found,
-              bool lastComponent) {
+              bool lastComponent, NameMatch match = NameMatch::AnyForm) {
   found = false;
   struct stat st;
   if (fstatat(directoryFd, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -100,7 +99,8 @@ int FindEntry(int directoryFd, const std::string& wanted, std::string& hostName,
   for (std::string& name : ListNames(directoryFd)) {
     if (FoldedName(name) == key) {
       if (!caseless || name < *caseless) caseless = name;
-    } else if (!caseless && FoldedName(Cp437ToUtf8(DosFormOfHostName(name))) == key) {
+    } else if (match == NameMatch::AnyForm && !caseless &&
+               FoldedName(Cp437ToUtf8(DosFormOfHostName(name))) == key) {
       if (!byDosForm || name < *byDosForm) byDosForm = std::move(name);
     }
   }
@@ -187,7 +187,12 @@ int Start(Walk& walk, const DosPath& path) {
 
 std::string HostPath::HostName() const { return JoinHostPath(directory, {name}); }
 
-HostPath ResolveDosFile(std::string_view dosName, bool wildcards) {
+int FindName(int directoryFd, const std::string& wanted, NameMatch match, std::string& hostName,
+             bool& found) {
+  return FindEntry(directoryFd, wanted, hostName, found, true, match);
+}
+
+HostPath ResolveDosFile(std::string_view dosName, bool wildcards, NameMatch last) {
   HostPath result;
   const DosPath path = Parse(dosName, wildcards);
   result.drive = path.drive;
@@ -207,7 +212,7 @@ HostPath ResolveDosFile(std::string_view dosName, bool wildcards) {
   result.name = Cp437ToUtf8(path.parts.back());
   if (wildcards && HasWildcard(path.parts.back())) return result;
   std::string hostName;
-  result.error = FindEntry(walk.Top(), result.name, hostName, result.found, true);
+  result.error = FindEntry(walk.Top(), result.name, hostName, result.found, true, last);
   if (result.found) result.name = hostName;
   return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/drive_table.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,17 @@ struct DriveMap {
 DriveMap gMap;
 // The map as ConfigureDrives made it, every drive at its start directory.
 DriveMap gStartMap;
+// The start directory, held open from the map's set-up until it is
+// forgotten or set up again.
+int gStartDirectory = -1;
+
+// Holds the directory at `path` (relative to the process's working
+// directory) as the start directory, letting go of the one held before.
+void HoldStartDirectory(const char* path) {
+  const int fd = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (gStartDirectory >= 0) close(gStartDirectory);
+  gStartDirectory = fd;
+}
 
 DriveMap& Map() {
   if (!gMap.configured) ConfigureDrivesFromEnvironment();
@@ -199,17 +211,30 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
 }  // namespace
 
 DriveSetup ConfigureDrives(std::string_view setting, std::string_view workingDirectory) {
-  const DriveSetup setup = BuildDriveMap(setting, workingDirectory);
+  HoldStartDirectory(std::string(workingDirectory).c_str());
+  DriveSetup setup = BuildDriveMap(setting, workingDirectory);
   gStartMap = gMap;
   return setup;
 }
 
 DriveSetup ConfigureDrivesFromEnvironment() {
   const char* setting = std::getenv("VX_DRIVES");
-  return ConfigureDrives(setting ? setting : "", ProcessWorkingDirectory());
+  HoldStartDirectory(".");
+  DriveSetup setup = BuildDriveMap(setting ? setting : "", ProcessWorkingDirectory());
+  gStartMap = gMap;
+  return setup;
 }
 
-void ForgetDrives() { gMap = gStartMap = DriveMap{}; }
+void ForgetDrives() {
+  gMap = gStartMap = DriveMap{};
+  if (gStartDirectory >= 0) close(gStartDirectory);
+  gStartDirectory = -1;
+}
+
+int StartDirectory() {
+  Map();
+  return gStartDirectory;
+}
 
 void RestartDrives() { gMap = gStartMap; }
 

@@ -20,6 +20,13 @@
 // resolve in the start directory, and what DirCurrent reports goes back
 // through DirChange like any other path.
 //
+// The start directory itself is held open for the whole run (a directory
+// descriptor, StartDirectory), so that the program's own files (VX.CFG,
+// VX_DEL.TXT, the help files) are found there whatever becomes of the
+// drives' current directories, of the directory's name, or of the
+// directory itself: a start directory that was removed keeps them out of
+// every other directory, as no file can be made in it.
+//
 // Errors are the program's file error numbers: 77 for a letter that is not
 // mapped, 68 (device unavailable) for a mapped drive whose directory does
 // not exist, as for a unit that is not there. DOS paths on these drives
@@ -44,18 +51,27 @@ struct DriveSetup {
   char startDrive = 0;
 };
 
-// Replaces the drive map from a setting and the start directory (absolute);
-// every drive's current directory and the current drive start afresh.
+// Replaces the drive map from a setting and the start directory (absolute),
+// which is opened and held; every drive's current directory and the
+// current drive start afresh.
 DriveSetup ConfigureDrives(std::string_view setting, std::string_view workingDirectory);
-// Sets up the map from VX_DRIVES and the process's working directory; every
-// function below does this on first use when nothing has set up the map.
+// Sets up the map from VX_DRIVES and the process's working directory, and
+// holds that directory open (as ".", so even one that was removed or
+// renamed is the one held); every function below does this on first use
+// when nothing has set up the map.
 DriveSetup ConfigureDrivesFromEnvironment();
-// Forgets the map, so that the next use sets it up afresh as on first use
-// (for tests, which each start from a fresh program).
+// Forgets the map and lets go of the start directory, so that the next use
+// sets both up afresh as on first use (for tests, which each start from a
+// fresh program).
 void ForgetDrives();
 // Every drive's current directory, and the current drive, back to where
 // ConfigureDrives put them; the map itself stays.
 void RestartDrives();
+
+// The descriptor of the start directory, held open since the map was set
+// up (an O_PATH descriptor: a base for the *at calls); -1 when it could
+// not be opened.
+int StartDirectory();
 
 // The current drive's letter, upper case.
 char CurrentDrive();

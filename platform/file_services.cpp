@@ -3,7 +3,9 @@
 // host descriptor. Only regular files are opened: a directory, a FIFO or a
 // device is refused with 75, and the open itself never waits
 // (OpenRegularFile), so a FIFO handed over as a user file cannot hang the
-// program.
+// program. A handle of FileReplace holds its replacement
+// (platform/replaced_file.h) until FileClose commits it or FileAbandon
+// gives it up.
 #include "platform/file_services.h"
 
 #include <dirent.h>
@@ -17,11 +19,13 @@
 #include <cstring>
 #include <map>
 
+#include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 #include "platform/regular_file.h"
+#include "platform/replaced_file.h"
 
 namespace vx {
 
@@ -35,6 +39,10 @@ constexpr std::size_t kReadAheadChunk = 64 * 1024;
 
 struct OpenFile {
   int fd = -1;
+  // A file written by replacement: the new file (fd is its descriptor) and
+  // the name it is to take.
+  ReplacedFile replacement;
+  bool replacing = false;
   // Bytes FileReadLine has read from the host but not yet handed out, from
   // aheadPos on. The program's position is the host's minus these.
   std::string ahead;
@@ -61,6 +69,65 @@ bool CheckName(std::string_view name) {
   if (!name.empty() && name.size() <= kLongestName) return true;
   FileErrorNumber = kBadFileName;
   return false;
+}
+
+// A handle for a descriptor: the lowest free number from 5.
+int NewHandle(int fd) {
+  int handle = 5;
+  while (gFiles.count(handle)) ++handle;
+  gFiles[handle].fd = fd;
+  return handle;
+}
+
+// Where a name of the start directory is on the host: its host name there
+// (the one found, else the name in UTF-8 to create) and whether it is
+// there. False, with FileErrorNumber set, for a name that is not one bare
+// DOS name or a start directory that cannot be searched.
+bool FindStartFile(StartFile file, std::string& hostName, bool& found) {
+  found = false;
+  if (!CheckName(file.name)) return false;
+  if (file.name == "." || file.name == ".." || HasWildcard(file.name) ||
+      file.name.find_first_of("\\/:") != std::string_view::npos ||
+      file.name.find('\0') != std::string_view::npos) {
+    FileErrorNumber = kBadFileName;
+    return false;
+  }
+  const int directory = StartDirectory();
+  if (directory < 0) {
+    FileErrorNumber = kPathNotFound;
+    return false;
+  }
+  hostName = Cp437ToUtf8(file.name);
+  std::string match;
+  if (const int error = FindName(directory, hostName, NameMatch::ExactOrCaseless, match, found)) {
+    FileErrorNumber = error;
+    return false;
+  }
+  if (found) hostName = match;
+  return true;
+}
+
+// Opens the directory of a resolved DOS file name for a replacement; -1
+// with FileErrorNumber set when it cannot be.
+int OpenResolvedDirectory(const HostPath& path) {
+  const int fd = open(path.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) FileErrorNumber = ErrorNumberFromHost(errno, false);
+  return fd;
+}
+
+// A replacement begun in a directory, as a handle; -1 with FileErrorNumber
+// set when it is refused or fails.
+int BeginReplacementHandle(int directory, const std::string& hostName) {
+  ReplacedFile replacement;
+  if (const int error = BeginReplacement(replacement, directory, hostName, OpenFileIdentities())) {
+    FileErrorNumber = error;
+    return -1;
+  }
+  const int handle = NewHandle(replacement.fd);
+  OpenFile& file = gFiles[handle];
+  file.replacement = std::move(replacement);
+  file.replacing = true;
+  return handle;
 }
 
 // Gives the bytes read ahead back to the host, so that its position is the
@@ -136,49 +203,91 @@ int FileOpen(std::string_view name, FileAccess access) {
     FileErrorNumber = file.ErrorNumber();
     return -1;
   }
-  int handle = 5;
-  while (gFiles.count(handle)) ++handle;
-  gFiles[handle].fd = file.fd;
-  return handle;
+  return NewHandle(file.fd);
+}
+
+int FileOpen(StartFile name, FileAccess access) {
+  FileErrorNumber = 0;
+  std::string hostName;
+  bool found = false;
+  if (!FindStartFile(name, hostName, found)) return -1;
+  if (!found) {
+    FileErrorNumber = kFileNotFound;
+    return -1;
+  }
+  const OpenedFile file = OpenRegularFileAt(StartDirectory(), hostName,
+                                            access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
+  if (file.fd < 0) {
+    FileErrorNumber = file.ErrorNumber();
+    return -1;
+  }
+  return NewHandle(file.fd);
+}
+
+int FileOpen(HostFile name, FileAccess access) {
+  FileErrorNumber = 0;
+  if (name.path.empty()) {
+    FileErrorNumber = kBadFileName;
+    return -1;
+  }
+  const OpenedFile file =
+      OpenRegularFile(std::string(name.path), access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
+  if (file.fd < 0) {
+    FileErrorNumber = file.ErrorNumber();
+    return -1;
+  }
+  return NewHandle(file.fd);
 }
 
 void FileCreate(std::string_view name) {
   FileErrorNumber = 0;
   if (!CheckName(name)) return;
-  const HostPath path = ResolveDosFile(name);
+  const HostPath path = ResolveDosFile(name, false, NameMatch::ExactOrCaseless);
   if (path.error) {
     FileErrorNumber = path.error;
     return;
   }
-  const std::string hostName = path.HostName();
-  struct stat st;
-  // Never truncate, or wait on, anything but a regular file.
-  if (path.found && stat(hostName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    FileErrorNumber = kAccessDenied;
-    return;
-  }
-  const int fd = open(hostName.c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    if ((error == EACCES || error == EPERM) && path.found)
-      FileErrorNumber = kReadOnlyConflict;  // the file is there but may not be written
-    else if ((error == ENOSPC || error == EDQUOT) && !path.found)
-      FileErrorNumber = kDirectoryFull;  // no room for a new entry
-    else
-      Fail(error);
-    return;
-  }
-  if (close(fd) != 0) Fail(errno);
+  const int directory = OpenResolvedDirectory(path);
+  if (directory < 0) return;
+  const int handle = BeginReplacementHandle(directory, path.name);
+  close(directory);
+  if (handle >= 0) FileClose(handle);
+}
+
+int FileReplace(StartFile name) {
+  FileErrorNumber = 0;
+  std::string hostName;
+  bool found = false;
+  if (!FindStartFile(name, hostName, found)) return -1;
+  return BeginReplacementHandle(StartDirectory(), hostName);
 }
 
 void FileClose(int handle) {
   FileErrorNumber = 0;
   OpenFile* file = Lookup(handle);
   if (!file) return;
+  if (file->replacing) {
+    ReplacedFile replacement = std::move(file->replacement);
+    gFiles.erase(handle);
+    FileErrorNumber = CommitReplacement(replacement);
+    return;
+  }
   const int fd = file->fd;
   gFiles.erase(handle);
   if (close(fd) != 0 && errno != EINTR) Fail(errno);
+}
+
+void FileAbandon(int handle) {
+  FileErrorNumber = 0;
+  OpenFile* file = Lookup(handle);
+  if (!file) return;
+  if (!file->replacing) {
+    FileClose(handle);
+    return;
+  }
+  ReplacedFile replacement = std::move(file->replacement);
+  gFiles.erase(handle);
+  AbandonReplacement(replacement);
 }
 
 void FileRead(int handle, std::string& buffer) {
@@ -354,10 +463,19 @@ bool FileExists(std::string_view spec) {
   return found;
 }
 
+bool FileExists(StartFile name) {
+  FileErrorNumber = 0;
+  std::string hostName;
+  bool found = false;
+  if (!FindStartFile(name, hostName, found) || !found) return false;
+  struct stat st;
+  return fstatat(StartDirectory(), hostName.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+}
+
 void FileDelete(std::string_view name) {
   FileErrorNumber = 0;
   if (!CheckName(name)) return;
-  const HostPath path = ResolveDosFile(name);
+  const HostPath path = ResolveDosFile(name, false, NameMatch::ExactOrCaseless);
   if (path.error) {
     FileErrorNumber = path.error;
     return;
@@ -373,6 +491,24 @@ void FileDelete(std::string_view name) {
     return;
   }
   if (unlink(hostName.c_str()) != 0) Fail(errno);
+}
+
+void FileDelete(StartFile name) {
+  FileErrorNumber = 0;
+  std::string hostName;
+  bool found = false;
+  if (!FindStartFile(name, hostName, found)) return;
+  if (!found) {
+    FileErrorNumber = kFileNotFound;
+    return;
+  }
+  struct stat st;
+  if (fstatat(StartDirectory(), hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(st.st_mode)) {
+    FileErrorNumber = kAccessDenied;
+    return;
+  }
+  if (unlinkat(StartDirectory(), hostName.c_str(), 0) != 0) Fail(errno);
 }
 
 // A path is not held to the 64 characters of a file name: DirCurrent can
@@ -420,8 +556,23 @@ bool DriveValid(std::string_view letter) {
   return !letter.empty() && DriveStatus(letter.front()) == 0;
 }
 
+std::vector<FileIdentity> OpenFileIdentities() {
+  std::vector<FileIdentity> identities;
+  for (const auto& entry : gFiles) {
+    struct stat st;
+    if (!entry.second.replacing && fstat(entry.second.fd, &st) == 0)
+      identities.push_back({st.st_dev, st.st_ino});
+  }
+  return identities;
+}
+
 void ResetFileServices() {
-  for (const auto& entry : gFiles) close(entry.second.fd);
+  for (auto& entry : gFiles) {
+    if (entry.second.replacing)
+      AbandonReplacement(entry.second.replacement);
+    else
+      close(entry.second.fd);
+  }
   gFiles.clear();
   FileErrorNumber = 0;
   RestartDrives();

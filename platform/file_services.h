@@ -2,14 +2,26 @@
 // service sets FileErrorNumber to 0 on entry and to a number on failure;
 // callers test it right after the call. Names are DOS paths ("C:\BBS\USERS",
 // "USERS", "\DATA\USERS") resolved through the drive map; the process's own
-// working directory never changes.
+// working directory never changes. The program's own files are named
+// apart from the drives: StartFile for those of the start directory,
+// HostFile for a host path outside every drive.
+//
+// Every file the services write is written by replacement
+// (platform/replaced_file.h): into a new file in the same directory that
+// takes the name when it is complete. A symbolic link at the name is
+// refused with 75 and never followed, a file the program holds open
+// through these services (the user file while a tool reads it, also by a
+// hard link) with 86, and a name to write is matched exactly or regardless
+// of case only, never by the DOS form of a host name.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error_numbers.h"
+#include "platform/replaced_file.h"
 
 namespace vx {
 
@@ -18,12 +30,37 @@ extern int FileErrorNumber;
 
 enum class FileAccess { ReadWrite, Read };
 
+// A file in the directory the program was started from, held open for the
+// whole run (StartDirectory, platform/drive_table.h), whatever the drives'
+// current directories are: VX.CFG, VX_DEL.TXT and the help files. The name
+// is one DOS name without drive, directory or wildcard (64 otherwise),
+// matched exactly or regardless of case.
+struct StartFile {
+  std::string_view name;
+};
+// A file by its absolute host path, outside the drive map (the installed
+// help files).
+struct HostFile {
+  std::string_view path;
+};
+
 // Opens an existing file; -1 on failure. Handles 0 to 4 are never given out.
 int FileOpen(std::string_view name, FileAccess access = FileAccess::ReadWrite);
+int FileOpen(StartFile name, FileAccess access = FileAccess::ReadWrite);
+int FileOpen(HostFile name, FileAccess access = FileAccess::ReadWrite);
 // Creates the file empty (replacing one that exists) and closes it.
 void FileCreate(std::string_view name);
-// Handles 0 to 4 are refused with 52.
+// Begins writing the file anew by replacement; -1 on failure. The handle
+// takes FileWrite (and the other services) on the new file, which nobody
+// else sees yet; FileClose gives it the name (replacing what had it), and
+// FileAbandon gives it up, leaving the old file as it was.
+int FileReplace(StartFile name);
+// Handles 0 to 4 are refused with 52. A replacement's handle is committed:
+// its file takes the name (FileErrorNumber tells whether it did).
 void FileClose(int handle);
+// Gives up a replacement begun by FileReplace; the name keeps what it had.
+// Any other handle is closed as FileClose does.
+void FileAbandon(int handle);
 // Fills the whole buffer from the current position (62 when short).
 void FileRead(int handle, std::string& buffer);
 // Reads length bytes at offset (n - 1) * length into buffer; n counts from 1.
@@ -43,8 +80,10 @@ std::string FileReadLine(int handle, int bufferSize);
 // True when a file matches spec (wildcards * and ? in the last component,
 // DOS rules; hidden and read-only files count, directories do not).
 bool FileExists(std::string_view spec);
-// Deletes a file.
+bool FileExists(StartFile name);
+// Deletes a file (a link itself, never what it leads to).
 void FileDelete(std::string_view name);
+void FileDelete(StartFile name);
 // Changes the current directory of the path's drive (the current drive
 // when none is named).
 void DirChange(std::string_view path);
@@ -56,7 +95,12 @@ int DriveCurrent();
 // True when the drive is mapped and its directory exists; false for "".
 bool DriveValid(std::string_view letter);
 
-// The disk state back at its start: every open handle closed,
+// The files open through these services (the user file while a tool reads
+// it): no replacement may replace one of them.
+std::vector<FileIdentity> OpenFileIdentities();
+
+// The disk state back at its start: every open handle closed (every
+// replacement under way given up),
 // FileErrorNumber 0, and every drive's current directory and the current
 // drive back where the drive map was set up (part of ResetProcessState).
 void ResetFileServices();

@@ -19,7 +19,8 @@
 #include "platform/cp437.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
-#include "platform/regular_file.h"
+#include "platform/file_services.h"
+#include "platform/replaced_file.h"
 
 namespace vx {
 
@@ -196,58 +197,41 @@ class DevicePrinter : public Printer {
 
 // ---- files ----
 
-int FileWriteErrorNumber(int hostError, bool lastComponent = true) {
+int FileWriteErrorNumber(int hostError) {
   if (hostError == EPIPE) return kDeviceIoError;
-  return ErrorNumberFromHost(hostError, lastComponent);
+  return ErrorNumberFromHost(hostError);
 }
 
+// A file replaced per report (platform/replaced_file.h): the report goes to
+// a new file beside it, which takes the name when the report ends, so an
+// earlier report stays whole until then and a report given up leaves it
+// as it was. A link at the name, a FIFO, a device or a directory is
+// refused (75), and so is a file the program holds open, such as the user
+// file (86).
 class FilePrinter : public Printer {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
   ~FilePrinter() override { AbortReport(); }
 
+  // Ready when a report could begin: the same checks, and a new file made
+  // and given up again, which leaves nothing behind.
   bool Ready() override {
-    // O_NONBLOCK: a FIFO without a reader answers at once instead of
-    // waiting for one.
-    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-      close(fd);
-      return true;
-    }
-    if (errno != ENOENT) return Fail(FileWriteErrorNumber(errno));
-    // Not there yet: ready when its directory takes a new file. An
-    // unnamed file tests that without leaving anything behind.
-    const std::size_t slash = path_.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path_.substr(0, slash));
-    const int probe = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (probe >= 0) {
-      close(probe);
-      return true;
-    }
-    if (errno == EOPNOTSUPP || errno == EISDIR) {  // a file system without unnamed files
-      struct stat st {};
-      if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-          access(directory.c_str(), W_OK | X_OK) == 0)
-        return true;
-    }
-    return Fail(FileWriteErrorNumber(errno, false));
+    ReplacedFile probe;
+    const int error = BeginReplacementOfPath(probe, path_, OpenFileIdentities());
+    AbandonReplacement(probe);
+    return error == 0 || Fail(error);
   }
 
   bool BeginReport() override {
     AbortReport();
-    // The open of a FIFO does not wait for a reader; the writes after it
-    // are ordinary blocking ones. A FIFO or a device is written as it is.
-    const OpenedFile file =
-        OpenRegularFile(path_, O_WRONLY | O_CREAT | O_TRUNC, 0666, OtherKinds::Keep);
-    fd_ = file.fd;
-    if (fd_ < 0) return Fail(FileWriteErrorNumber(file.hostError, file.hostError != ENOENT));
+    if (const int error = BeginReplacementOfPath(report_, path_, OpenFileIdentities()))
+      return Fail(error);
     return true;
   }
 
   bool WriteBytes(std::string_view bytes) override {
-    if (fd_ < 0) return Fail(kDeviceIoError);
-    if (const int err = WriteAll(fd_, bytes)) {
+    if (report_.fd < 0) return Fail(kDeviceIoError);
+    if (const int err = WriteAll(report_.fd, bytes)) {
       AbortReport();
       return Fail(FileWriteErrorNumber(err));
     }
@@ -255,18 +239,12 @@ class FilePrinter : public Printer {
   }
 
   bool EndReport() override {
-    if (fd_ < 0) return Fail(kDeviceIoError);
-    const int result = close(fd_);
-    const int err = errno;
-    fd_ = -1;
-    if (result != 0 && err != EINTR) return Fail(FileWriteErrorNumber(err));
+    if (report_.fd < 0) return Fail(kDeviceIoError);
+    if (const int error = CommitReplacement(report_)) return Fail(error);
     return true;
   }
 
-  void AbortReport() override {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
+  void AbortReport() override { AbandonReplacement(report_); }
 
   int ErrorNumber() const override { return error_; }
 
@@ -277,7 +255,7 @@ class FilePrinter : public Printer {
   }
 
   std::string path_;
-  int fd_ = -1;
+  ReplacedFile report_;
   int error_ = 0;
 };
 

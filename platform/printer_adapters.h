@@ -3,7 +3,8 @@
 //   cups:QUEUE    a print job on the CUPS destination QUEUE;
 //   /dev/...      raw bytes to a printer device such as /dev/lp0 or
 //                 /dev/usb/lp0 (any absolute path is taken as a device);
-//   file:PATH     raw bytes to PATH, created or replaced for each report.
+//   file:PATH     raw bytes to PATH, replaced whole for each report (a
+//                 regular file only: never written through a link).
 // Unset or empty means "cups". Nothing else is ever run to print.
 #pragma once
 
@@ -61,9 +62,11 @@ std::string DriverQueueText(std::string_view line);
 // the report.
 std::unique_ptr<Printer> MakeDevicePrinter(const std::string& path);
 
-// A file written with raw bytes, created or replaced for each report.
-// Ready when it can be opened for writing (or, when it does not exist yet,
-// created in its directory).
+// A file written with raw bytes, replaced for each report by a new file
+// that takes the name when the report ends (platform/replaced_file.h): a
+// link, a FIFO, a device or a directory at PATH is refused (75), and so is
+// a file the program holds open through the file services, the user file
+// among them (86). Ready when a report could begin there.
 std::unique_ptr<Printer> MakeFilePrinter(const std::string& path);
 
 }  // namespace vx

@@ -17,8 +17,13 @@ int OpenedFile::ErrorNumber(bool lastComponent) const {
 }
 
 OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t mode, OtherKinds others) {
+  return OpenRegularFileAt(AT_FDCWD, path, flags, mode, others);
+}
+
+OpenedFile OpenRegularFileAt(int directoryFd, const std::string& name, int flags, mode_t mode,
+                             OtherKinds others) {
   OpenedFile file;
-  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  const int fd = openat(directoryFd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
     file.hostError = errno;
     return file;

@@ -38,5 +38,8 @@ struct OpenedFile {
 // refused unless others is Keep. O_NONBLOCK is cleared before it returns.
 OpenedFile OpenRegularFile(const std::string& path, int flags, mode_t mode = 0,
                            OtherKinds others = OtherKinds::Refuse);
+// The same for a name in the directory of a descriptor (openat).
+OpenedFile OpenRegularFileAt(int directoryFd, const std::string& name, int flags, mode_t mode = 0,
+                             OtherKinds others = OtherKinds::Refuse);
 
 }  // namespace vx

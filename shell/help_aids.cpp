@@ -13,9 +13,6 @@
 
 #include "listings/output_options.h"
 #include "platform/build_info.h"
-#include "platform/dos_names.h"
-#include "platform/dos_path.h"
-#include "platform/drive_table.h"
 #include "platform/file_services.h"
 #include "ui/attributes.h"
 #include "ui/file_viewer.h"
@@ -56,30 +53,6 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The folder below `root` as its host names; false when root does not hold
-// it. Both are canonical absolute paths.
-bool NamesBelow(const std::string& root, const std::string& folder,
-                std::vector<std::string>& names) {
-  const std::filesystem::path relative = std::filesystem::path(folder).lexically_relative(root);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  names.clear();
-  for (const std::filesystem::path& part : relative)
-    if (part != ".") names.push_back(part.string());
-  return true;
-}
-
-std::string AsciiUpper(std::string text) {
-  for (char& ch : text)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return text;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 std::string InstalledDataFolder() {
@@ -95,47 +68,15 @@ std::string InstalledDataFolder() {
   return kInstalledDataFolder;
 }
 
-std::string HelpFileName(std::string_view name) {
-  const std::string bare(name);
-  if (FileExists(bare)) return bare;
-
-  std::error_code failed;
-  const std::string folder = std::filesystem::canonical(InstalledDataFolder(), failed).string();
-  const std::string hostFile = folder + "/" + bare;
-  struct stat st;
-  if (failed || stat(hostFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return bare;
-
-  // The drive that reaches the folder most directly.
-  char drive = 0;
-  std::size_t rootLength = 0;
-  std::vector<std::string> below, names;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string root = DriveRoot(letter);
-    if (root.empty() || DriveStatus(letter) != 0 || !NamesBelow(root, folder, names)) continue;
-    if (drive == 0 || root.size() > rootLength) {
-      drive = letter;
-      rootLength = root.size();
-      below = names;
-    }
-  }
-  if (drive == 0) return bare;
-  std::string dosName = {drive, ':', '\\'};
-  for (const std::string& part : below) dosName += AsciiUpper(DosFormOfHostName(part)) + "\\";
-  dosName += AsciiUpper(bare);
-
-  // The path must lead to this very file (a caseless match could find a
-  // namesake), and the file services must take it (a DOS name is short).
-  const HostPath resolved = ResolveDosFile(dosName);
-  if (resolved.error || !resolved.found || !SameFile(resolved.HostName(), hostFile)) return bare;
-  const int handle = FileOpen(dosName, FileAccess::Read);
-  if (FileErrorNumber != 0) return bare;
-  FileClose(handle);
-  return dosName;
+int OpenHelpFile(std::string_view name) {
+  if (FileExists(StartFile{name})) return FileOpen(StartFile{name}, FileAccess::Read);
+  const std::string installed = InstalledDataFolder() + "/" + std::string(name);
+  return FileOpen(HostFile{installed}, FileAccess::Read);
 }
 
 void LoadHelpImage(std::vector<Cell>& image) {
   image.assign(kHelpImageBytes / 2, Cell{0, 0});
-  const int handle = FileOpen(HelpFileName(kHelpImageFileName), FileAccess::Read);
+  const int handle = OpenHelpFile(kHelpImageFileName);
   if (FileErrorNumber != 0) return;
 
   std::string header(kHeaderBytes, '\0');
@@ -220,8 +161,9 @@ void ShowHelpText(const ColourScheme& scheme) {
   PrintText(hint, false);
 
   SetCursor(4, 4);
-  std::string name = HelpFileName(kHelpTextFileName);
-  FileViewer(name, 72, 15, scheme.ColourMode ? kBrightWhiteOnBrown : kBlackOnLightGrey);
+  std::string name = kHelpTextFileName;
+  FileViewer(name, 72, 15, scheme.ColourMode ? kBrightWhiteOnBrown : kBlackOnLightGrey,
+             [] { return OpenHelpFile(kHelpTextFileName); });
 
   RestoreRegion(1, 1, kScreenRows, kScreenColumns, saved);
   SwitchOptionKeys(true);

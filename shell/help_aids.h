@@ -15,8 +15,8 @@
 
 namespace vx {
 
-// Both looked for in the directory the program was started from, then in
-// the installed data folder.
+// Both looked for in the directory the program was started from (held
+// open for the whole run), then in the installed data folder.
 inline constexpr const char* kHelpImageFileName = "VX172B.001";
 inline constexpr const char* kHelpTextFileName = "VX_HELP.TXT";
 
@@ -26,13 +26,13 @@ inline constexpr const char* kHelpTextFileName = "VX_HELP.TXT";
 // folder configured when the program was built.
 std::string InstalledDataFolder();
 
-// The name a help file is opened by: the bare name when the start
-// directory holds the file; otherwise, when the installed data folder holds
-// it, its DOS path in upper case on the mapped drive that reaches that
-// folder (the longest drive root), provided the file services open it by
-// that path; otherwise the bare name, so that opening it fails as it would
-// with no installed files.
-std::string HelpFileName(std::string_view name);
+// Opens a help file to read, as a handle of the file services: the start
+// directory's copy when it holds one (StartFile: whatever the drives'
+// current directories are), else the installed data folder's by its host
+// path, so no drive letter needs to reach that folder. -1 with
+// FileErrorNumber set when neither opens: that of the start directory's
+// copy when there is one, else the folder's (53 when it has none either).
+int OpenHelpFile(std::string_view name);
 
 // The image buffer: 4016 bytes, 2008 cells, of which 2000 are shown.
 inline constexpr int kHelpImageBytes = 4016;
@@ -41,7 +41,7 @@ inline constexpr int kHelpImageBytes = 4016;
 inline constexpr const char* kHelpTextHint =
     "         Use Arrow keys, PgUp, PgDn, or Home key.  -  Escape to end.";
 
-// Loads VX172B.001 (by HelpFileName) into `image`, made 2008 cells of code 0 on attribute 0:
+// Loads VX172B.001 (by OpenHelpFile) into `image`, made 2008 cells of code 0 on attribute 0:
 // after the 7-byte header, as many data bytes as its length field (offset
 // 5, little-endian) says, at most the buffer's 4016. Cells the file does
 // not reach stay black. FileErrorNumber tells the outcome: 0 when loaded,
@@ -61,7 +61,8 @@ void ExplodeImage(int top, int left, int bottom, int right, const std::vector<Ce
 void ShowHelpScreen(OutputOptions& options, const std::string& userFileSpec,
                     const ColourScheme& scheme);
 
-// F10: VX_HELP.TXT in the viewer at row 4, column 4, 72 x 15, until Esc.
+// F10: VX_HELP.TXT (by OpenHelpFile) in the viewer at row 4, column 4,
+// 72 x 15, until Esc; the frame names it VX_HELP.TXT wherever it was found.
 // A missing help text gives the screen back at once.
 void ShowHelpText(const ColourScheme& scheme);
 

@@ -9,6 +9,7 @@
 
 #include "platform/build_info.h"
 #include "platform/drive_table.h"
+#include "platform/file_services.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
 #include "platform/printer_adapters.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
     failure = e.what();
     code = 70;
   }
+  // A file still being written when the program ended (an export that a
+  // hot key's FatalExit cut short) is given up: its previous copy stays.
+  vx::ResetFileServices();
   speaker.reset();
   vx::InstallPlatform({});
   terminal->Shutdown();

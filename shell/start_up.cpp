@@ -1,5 +1,7 @@
 #include "shell/start_up.h"
 
+#include <new>
+
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
 #include "platform/ascii.h"
@@ -12,6 +14,7 @@
 #include "ui/hot_key_trap.h"
 #include "ui/screen.h"
 #include "userfile/user_file_location.h"
+#include "userfile/user_file_reader.h"
 
 namespace vx {
 
@@ -93,7 +96,7 @@ void StartUp(ProgramState& program, std::string_view commandTail) {
 }
 
 void CheckConfiguration(ProgramState& program) {
-  if (FileExists(kConfigFileName)) {
+  if (FileExists(StartFile{kConfigFileName})) {
     program.UserFileSpec = LoadConfig();
     return;
   }
@@ -113,8 +116,19 @@ struct HotKeysOfRun {
 void RunProgram(std::string_view commandTail) {
   ProgramState program;
   HotKeysOfRun disarm;
-  StartUp(program, commandTail);
-  MainLoop(program);
+  try {
+    StartUp(program, commandTail);
+    MainLoop(program);
+  } catch (const std::bad_alloc&) {
+    // An allocation that failed anywhere (a tool, a loader, a hot key's
+    // handler) ends the program as every failure does: signal, "Out of
+    // memory" in the box, FatalExit. What the failed work held is given
+    // back by now, so the box itself finds room. The box goes at the top:
+    // the interrupted work may have left the cursor on the menu row.
+    FileErrorNumber = kOutOfMemory;
+    SetCursor(1, 1);
+    FileErrorStop(program.Scheme);
+  }
 }
 
 }  // namespace vx

@@ -16,7 +16,7 @@ namespace vx {
 
 namespace {
 
-constexpr std::string_view kExportFile = "VX_DEL.TXT";
+constexpr std::string_view kExportFile = "VX_DEL.TXT";  // in the start directory
 constexpr std::string_view kWritingText = "Writing DELIMITED FILE - VX_DEL.TXT";
 constexpr int kWritingWidth = 30;
 
@@ -41,15 +41,31 @@ bool WritePending(ExportRun& run) {
   return FileErrorNumber == 0;
 }
 
-// Ends the program with `error`: what was gathered is written first, so the
-// file keeps every line before the failure, then both files are closed and
-// FileErrorStop shows the error text at the cursor row. The "Writing" box
-// stays up: the operator sees what was under way when it failed, on the
-// screen FatalExit leaves.
-[[noreturn]] void StopExport(int error, ExportRun& run, const ColourScheme& scheme) {
+// What becomes of the new VX_DEL.TXT when the export stops on the way.
+enum class NewFile {
+  Keep,    // a record could not be read: the lines before it are the outcome
+  GiveUp,  // it could not be written: the previous file stays whole
+};
+
+// Ends the program with `error`: both files are closed and FileErrorStop
+// shows the error text at the cursor row. A new file that is kept gets what
+// was gathered and takes the name; if that fails in turn, the previous file
+// stays and that failure is what is shown. The "Writing" box stays up: the
+// operator sees what was under way when it failed, on the screen FatalExit
+// leaves.
+[[noreturn]] void StopExport(int error, NewFile newFile, ExportRun& run,
+                             const ColourScheme& scheme) {
   if (run.exportFile >= 0) {
-    WritePending(run);
-    FileClose(run.exportFile);
+    const bool written = newFile == NewFile::Keep && WritePending(run);
+    const int exportFile = run.exportFile;
+    run.exportFile = -1;
+    if (written) {
+      FileClose(exportFile);
+    } else {
+      if (newFile == NewFile::Keep) error = FileErrorNumber;
+      FileAbandon(exportFile);
+    }
+    if (FileErrorNumber != 0) error = FileErrorNumber;
   }
   if (run.userFile >= 0) FileClose(run.userFile);
   FileErrorNumber = error;
@@ -78,12 +94,11 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
   run.userFile = OpenUserFile(userFileSpec, scheme);
   const std::int64_t count = UserFileRecordCount(run.userFile, scheme);
 
-  FileCreate(kExportFile);
-  if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
-  run.exportFile = FileOpen(kExportFile);
+  // The user file is open: the replacement refuses it under any name.
+  run.exportFile = FileReplace(StartFile{kExportFile});
   if (FileErrorNumber != 0) {
     run.exportFile = -1;
-    StopExport(FileErrorNumber, run, scheme);
+    StopExport(FileErrorNumber, NewFile::GiveUp, run, scheme);
   }
 
   MessageBox(kWritingText, kWritingWidth, scheme);
@@ -95,22 +110,23 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
   std::string buffer(kRecordLength, '\0');
   for (std::int64_t n = 1; n <= count; ++n) {
     FileReadRecord(run.userFile, buffer, n, kRecordLength);
-    if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
+    if (FileErrorNumber != 0) StopExport(FileErrorNumber, NewFile::Keep, run, scheme);
     std::memcpy(record.bytes.data(), buffer.data(), kRecordLength);
     if (IsListable(record)) {
       AppendDelimitedLine(run.pending, record);
       if (run.pending.size() >= kWriteChunk && !WritePending(run))
-        StopExport(FileErrorNumber, run, scheme);
+        StopExport(FileErrorNumber, NewFile::GiveUp, run, scheme);
     }
     StepBoundary();
   }
-  if (!WritePending(run)) StopExport(FileErrorNumber, run, scheme);
+  if (!WritePending(run)) StopExport(FileErrorNumber, NewFile::GiveUp, run, scheme);
 
-  // A late write error (a full disk that the close reports) is an error too.
+  // The new file takes the name. A late write error (a full disk that only
+  // the flush reports) is an error too, and the previous file then stays.
   const int exportFile = run.exportFile;
   run.exportFile = -1;
   FileClose(exportFile);
-  if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
+  if (FileErrorNumber != 0) StopExport(FileErrorNumber, NewFile::GiveUp, run, scheme);
   FileClose(run.userFile);
   run.userFile = -1;
   MessageBox("", kWritingWidth, scheme);

@@ -31,6 +31,7 @@ constexpr std::size_t kReadBuffer = 82;
 // Lines after number 16 383 are never shown: LineStart has room for the
 // start of line 16 384 and no more.
 constexpr int kLineLimit = 16384;
+constexpr auto kLongestLine = static_cast<std::size_t>(kLongestViewedLine);
 
 // The working state of one call. Slots and LineStart count from 1, as the
 // lines do (element 0 is unused).
@@ -46,20 +47,25 @@ struct View {
   bool AtEnd() const { return position >= dataEnd; }
 };
 
+// The line as shown: tabs to the next multiple of 8 columns, cut at the
+// longest line the viewer holds.
 std::string ExpandTabs(std::string_view raw) {
   std::string out;
   for (char ch : raw) {
+    if (out.size() >= kLongestLine) break;
     if (ch == '\t')
       out.append(8 - out.size() % 8, ' ');
     else
       out.push_back(ch);
   }
+  if (out.size() > kLongestLine) out.resize(kLongestLine);
   return out;
 }
 
 // Reads the line that starts at 0-based offset `from`: its text without
-// the end, and in `taken` the bytes it covers, its end included. False when
-// nothing is left to read there or the file cannot be read.
+// the end (no more of it than the viewer can show), and in `taken` the
+// bytes it covers, its end included. False when nothing is left to read
+// there or the file cannot be read.
 bool ReadRawLine(View& view, std::int64_t from, std::string& text, std::int64_t& taken) {
   text.clear();
   taken = 0;
@@ -75,12 +81,14 @@ bool ReadRawLine(View& view, std::int64_t from, std::string& text, std::int64_t&
     FileRead(view.handle, piece);
     if (FileErrorNumber != 0) return false;
     const std::size_t end = piece.find_first_of("\r\n");
+    // Bytes past the longest line shown are counted but not kept.
+    const std::size_t room = text.size() < kLongestLine ? kLongestLine - text.size() : 0;
     if (end == std::string::npos) {
-      text += piece;
+      text.append(piece, 0, std::min(room, piece.size()));
       pos += static_cast<std::int64_t>(piece.size());
       continue;
     }
-    text.append(piece, 0, end);
+    text.append(piece, 0, std::min(room, end));
     pos += static_cast<std::int64_t>(end) + 1;
     if (piece[end] == '\r' && pos < view.dataEnd) {
       // A CR takes the LF after it along; that LF may open the next piece.
@@ -141,6 +149,13 @@ void PutChar(unsigned char ch, int attr, int row, int col) {
 }  // namespace
 
 void FileViewer(std::string& fileName, int width, int height, int colour) {
+  // The name is capitalised on entry, and the file opened by that name.
+  FileViewer(fileName, width, height, colour,
+             [&fileName] { return FileOpen(fileName, FileAccess::Read); });
+}
+
+void FileViewer(std::string& fileName, int width, int height, int colour,
+                const std::function<int()>& open) {
   fileName = AsciiUpper(Trimmed(fileName));
   const int r0 = CursorRow(), c0 = CursorColumn();
   int foreground = 0, background = 0;
@@ -182,8 +197,8 @@ void FileViewer(std::string& fileName, int width, int height, int colour) {
   PaintRegion(bottomRow, c0 + 1, bottomRow, c0 + width, inverse);
 
   View view;
-  view.handle = FileOpen(fileName, FileAccess::Read);
-  if (FileErrorNumber != 0) return;  // the frame stays for the caller to remove
+  view.handle = open();
+  if (view.handle < 0 || FileErrorNumber != 0) return;  // the frame stays for the caller
 
   view.dataEnd = FileSize(view.handle);
   if (view.dataEnd > 0) {

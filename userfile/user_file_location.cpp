@@ -9,7 +9,7 @@ namespace vx {
 
 bool ReadConfigSpec(std::string& spec) {
   spec.clear();
-  const int handle = FileOpen(kConfigFileName);
+  const int handle = FileOpen(StartFile{kConfigFileName});
   if (FileErrorNumber != 0) return false;
   FileSeek(handle, 0);
   const std::int64_t size = FileErrorNumber == 0 ? FileSize(handle) : -1;

@@ -1,7 +1,8 @@
 // Where the user file is: VX.CFG in the directory the program was started
-// from holds one line with the user file's drive, path and name, ended by
-// CR LF. Reading it needs no screen, so vx's tools and vxutil read it the
-// same way.
+// from (held open for the whole run, whatever the drives' current
+// directories are: StartFile in platform/file_services.h) holds one line with the user file's
+// drive, path and name, ended by CR LF. Reading it needs no screen, so vx's tools and vxutil read
+// it the same way.
 #pragma once
 
 #include <string>

@@ -362,6 +362,36 @@ TEST_F(VxutilCommands, EveryFileErrorHasItsTextAndStatusTwo) {
   }
 }
 
+// VX.CFG is the start directory's even when no drive letter holds that
+// directory: with all 26 letters mapped elsewhere, the VX.CFG in the root
+// of the current drive C is never read in its place.
+TEST_F(VxutilCommands, VxCfgIsTheStartDirectorysWhenNoDriveHoldsIt) {
+  std::string drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string folder = std::string("drives/") + letter;
+    std::filesystem::create_directories(dir.Path(folder));
+    drives += std::string(drives.empty() ? "" : ";") + letter + "=" + dir.Path(folder);
+  }
+  dir.Write("drives/C/VX.CFG", "C:\\DECOY\r\n");
+  dir.Write("drives/C/DECOY", crafted::File({crafted::Placeholder()}));
+  dir.Write("drives/D/USERS", dir.Read("USERS"));
+  std::filesystem::create_directory(dir.Path("start"));
+  RunSettings settings;
+  settings.directory = dir.Path("start");
+  settings.env = {{"VX_DRIVES", drives}};
+
+  RunResult run = RunVxutil({"export"}, settings);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vxutil: File not found: VX.CFG\n");
+  EXPECT_EQ(run.out, "");
+
+  dir.Write("start/VX.CFG", "D:\\USERS\r\n");
+  run = RunVxutil({"export"}, settings);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Run({"export"}).out);
+  EXPECT_NE(run.out, "");
+}
+
 TEST_F(VxutilCommands, ASortTooLargeToHoldIsRefusedAsVxRefusesIt) {
   // A sparse file one record longer than the sorted order holds: refused
   // before a byte of it is read.

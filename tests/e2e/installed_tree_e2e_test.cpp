@@ -24,7 +24,6 @@ namespace e2e {
 namespace {
 
 constexpr bool kColour = true;
-constexpr std::size_t kLongestDosName = 64;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -112,24 +111,25 @@ TEST_F(InstalledTreeE2eTest, HoldsTheProgramsTheirPagesTheHelpFilesAndTheComplet
   EXPECT_NE(help.find("from " + folder + ".\n"), std::string::npos) << help;
 }
 
+// The installed help files are read by their host path: here no drive
+// letter reaches the installed tree at all, and the viewer's frame names
+// the text VX_HELP.TXT as ever.
 TEST_F(InstalledTreeE2eTest, F1AndF10ShowTheInstalledHelpFilesFromAnEmptyFolder) {
   const std::string image = ReadWhole(Installed("share/vx/VX172B.001"));
   const std::string text = ReadWhole(Installed("share/vx/VX_HELP.TXT"));
   ASSERT_EQ(image.size(), 4007u);
   ASSERT_FALSE(text.empty());
-  // The viewer names the file by its DOS path on drive C.
-  const std::string helpPath =
-      DosPathOnC(std::filesystem::canonical(Installed("share/vx")).string() + "/VX_HELP.TXT");
-  ASSERT_LE(helpPath.size(), kLongestDosName) << "the temporary folder's path is too long";
+  const std::string onlyTheBoard = "D:\\USERS";
+  board.Write("VX.CFG", onlyTheBoard + "\r\n");
 
   VtermSession s;
-  ASSERT_TRUE(StartInstalledVx(s)) << s.Error();
+  ASSERT_TRUE(StartInstalledVx(s, {{"VX_DRIVES", "D=" + board.Path()}})) << s.Error();
   ExpectedScreen menu = TitleScreen(kColour);
   MenuBar(menu, 1, kColour);
   ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
 
   ExpectedScreen picture;
-  HelpPicture(picture, image, spec, {});
+  HelpPicture(picture, image, onlyTheBoard, {});
   ASSERT_TRUE(s.SendKey("F1"));
   ASSERT_TRUE(ShowsSoon(s, picture));
   ASSERT_TRUE(s.Send("x"));
@@ -137,10 +137,6 @@ TEST_F(InstalledTreeE2eTest, F1AndF10ShowTheInstalledHelpFilesFromAnEmptyFolder)
 
   ExpectedScreen viewer = menu;
   HelpTextViewer(viewer, text, 7, kColour);
-  std::string across;
-  for (int i = 0; i < 72; ++i) across += "═";
-  const int titleAt = (72 + 2 - static_cast<int>(helpPath.size()) - 4) / 2;
-  viewer.Glyphs(4, 4, "╔" + across + "╗", 111).Text(4, 3 + titleAt, "[ " + helpPath + " ]", 111);
   ASSERT_TRUE(s.SendKey("F10"));
   ASSERT_TRUE(ShowsSoon(s, viewer));
   ASSERT_TRUE(s.SendKey("Esc"));

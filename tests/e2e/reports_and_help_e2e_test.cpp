@@ -136,5 +136,45 @@ TEST(ReportsAndHelpE2eTest, HelpAidsThenTheReportToAFileThenErasingTheConfigurat
 #endif
 }
 
+// The peak memory of a process, in KiB, from /proc; -1 when unknown.
+long PeakKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// F10 on a help text of 50 MB of tabs with no line end: the viewer holds
+// no more of the line than it can show, so the whole program stays well
+// under 64 MiB (it took 583 MB when the line was held and expanded whole).
+TEST(ReportsAndHelpE2eTest, AHugeHelpLineCostsLittleMemory) {
+  TempDir dir;
+  dir.Write("USERS", UserFileBytes({MakeUser("JOHN DOE", 20, "SPRINGFIELD, IL", "01-02-94")}));
+  dir.Write("VX.CFG", kSpec + "\r\n");
+  dir.Write("VX_HELP.TXT", std::string(50u << 20, '\t'));
+
+  VtermSession s;
+  ASSERT_TRUE(StartVx(s, dir));
+  ExpectedScreen menu = TitleScreen(kColour);
+  MenuBar(menu, 1, kColour);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+  ASSERT_TRUE(s.SendKey("F10"));
+  ASSERT_TRUE(s.WaitForText(4, "[ VX_HELP.TXT ]", kStepWaitMs)) << s.ScreenDump();
+  for (const char* key : {"PgDn", "Down", "Right", "Right", "Home"}) ASSERT_TRUE(s.SendKey(key));
+  s.WaitQuiet(500, kStepWaitMs);
+  EXPECT_EQ(s.Text(5, 5, 72), std::string(72, ' '));  // tabs show as blanks
+  const long peak = PeakKib(s.Pid());
+  ASSERT_TRUE(s.SendKey("Esc"));
+  ASSERT_TRUE(ShowsSoon(s, menu));
+  ASSERT_GT(peak, 0);
+  EXPECT_LT(peak, 64 * 1024) << peak << " KiB";
+
+  ASSERT_TRUE(s.SendKey("Esc"));
+  const VtermSession::ExitStatus end = s.WaitExit(kExitWaitMs);
+  ASSERT_TRUE(end.finished) << s.ScreenDump();
+  EXPECT_TRUE(HandedBack(s));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -124,6 +124,8 @@ class VtermSession {
   std::optional<termios> SlaveModes() const;
   void Kill(int sig);
   bool Running() const { return pid_ > 0 && !status_.finished; }
+  // The program's process id; -1 before it started.
+  pid_t Pid() const { return pid_; }
   bool OutputEnded() const { return eof_; }
   const std::string& RawOutput() const { return raw_; }
 

@@ -1,8 +1,15 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
+#include "platform/drive_table.h"
 #include "platform/file_services.h"
 #include "temp_drive.h"
 #include "userfile/user_file_location.h"
@@ -68,6 +75,82 @@ TEST_F(ConfigFileTest, TenThousandBytesAreReadWhole) {
   drive.Write("VX.CFG", big);
   program.UserFileSpec = LoadConfig();
   EXPECT_EQ(program.UserFileSpec, big.substr(0, 9998));
+}
+
+// What may be at the name VX.CFG when the dialog saves: links to other
+// files, the user file under that name. The new VX.CFG never writes through
+// a link, and the user file is never replaced.
+TEST_F(ConfigFileTest, SavingNeverWritesThroughALinkOrOverTheUserFile) {
+  struct Case {
+    const char* what;
+    bool symbolic;
+    std::string target;  // below the drive
+    bool saved;          // VX.CFG then holds the new line
+  };
+  const std::vector<Case> cases = {
+      {"a dangling link", true, "elsewhere/made", false},
+      {"a link to a file elsewhere", true, "elsewhere/outside", false},
+      {"a link to the user file", true, "USERS", false},
+      {"a hard link to a file elsewhere", false, "elsewhere/outside", true},
+      {"a hard link to the user file", false, "USERS", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(drive.Host("VX.CFG"));
+    std::filesystem::remove(drive.Host("elsewhere/made"));
+    drive.Write("USERS", "the user file");
+    drive.Write("elsewhere/outside", "someone else's file");
+    if (c.symbolic)
+      std::filesystem::create_symlink(drive.Host(c.target), drive.Host("VX.CFG"));
+    else
+      std::filesystem::create_hard_link(drive.Host(c.target), drive.Host("VX.CFG"));
+    EXPECT_EQ(SaveConfig("D", "\\", "USERS"), "D:\\USERS");
+    EXPECT_EQ(drive.Read("USERS"), "the user file");
+    EXPECT_EQ(drive.Read("elsewhere/outside"), "someone else's file");
+    EXPECT_FALSE(drive.Exists("elsewhere/made"));
+    EXPECT_EQ(std::filesystem::is_symlink(drive.Host("VX.CFG")), c.symbolic);
+    if (c.saved) {
+      EXPECT_EQ(drive.Read("VX.CFG"), "D:\\USERS\r\n");
+    }
+  }
+}
+
+// VX.CFG is the start directory's, wherever the drive's current directory
+// went meanwhile.
+TEST_F(ConfigFileTest, TheFileIsTheStartDirectorysWhereverTheDriveWent) {
+  drive.Write("START/x", "");
+  drive.Write("OTHER/x", "");
+  ConfigureDrives("D=" + drive.Root(), drive.Host("START"));
+  DirChange("D:\\OTHER");
+  ASSERT_EQ(FileErrorNumber, 0);
+  SaveConfig("D", "\\", "USERS");
+  EXPECT_EQ(drive.Read("START/VX.CFG"), "D:\\USERS\r\n");
+  EXPECT_FALSE(drive.Exists("OTHER/VX.CFG"));
+  EXPECT_EQ(LoadConfig(), "D:\\USERS");
+}
+
+// A program started in a directory that was removed has nowhere to keep
+// VX.CFG: it is not written into the root of the current drive instead.
+TEST_F(ConfigFileTest, AStartDirectoryThatIsGoneGetsNoFileAnywhere) {
+  drive.Write("croot/x", "");
+  std::filesystem::create_directory(drive.Host("gone"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  const char* oldDrives = std::getenv("VX_DRIVES");
+  const std::string savedDrives = oldDrives ? oldDrives : "";
+  setenv("VX_DRIVES", ("C=" + drive.Host("croot")).c_str(), 1);
+  ASSERT_EQ(chdir(drive.Host("gone").c_str()), 0);
+  std::filesystem::remove(drive.Host("gone"));
+  ForgetDrives();
+  ConfigureDrivesFromEnvironment();
+  SaveConfig("C", "\\", "USERS");
+  const bool found = FileExists(kConfigFileName);
+  std::filesystem::current_path(before);
+  if (oldDrives)
+    setenv("VX_DRIVES", savedDrives.c_str(), 1);
+  else
+    unsetenv("VX_DRIVES");
+  EXPECT_FALSE(drive.Exists("croot/VX.CFG"));
+  EXPECT_FALSE(found);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -544,14 +548,15 @@ TEST_F(ExportTargetTest, AReadOnlyExportIsReported) {
   EXPECT_EQ(drive.Read("VX_DEL.TXT"), "kept\r\n");
 }
 
-TEST_F(ExportTargetTest, AFullDiskIsReported) {
+// A write that fails half way (a full disk) leaves the previous export as it
+// was: the new file never takes the name.
+TEST_F(ExportTargetTest, AFullDiskIsReportedAndThePreviousExportStaysWhole) {
   std::vector<UserRecord> records;
   for (int n = 1; n <= 1000; ++n) records.push_back(Numbered(n));
   drive.Write("USERS", FileOf(records));
-  const std::string lines = LinesOf(records);
-  ASSERT_GT(lines.size(), 2u * 64 * 1024);
+  ASSERT_GT(LinesOf(records).size(), 2u * 64 * 1024);
 
-  // The export goes to a small file system of its own, as the current
+  // The export goes to a small file system of its own, as the start
   // directory; the user file stays on the drive's root.
   const std::string small = drive.Host("SMALL");
   std::filesystem::create_directory(small);
@@ -561,11 +566,107 @@ TEST_F(ExportTargetTest, AFullDiskIsReported) {
     std::string path;
     ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
   } unmount{small};
+  drive.Write("SMALL/VX_DEL.TXT", "the previous export\r\n");
   ConfigureDrives("D=" + drive.Root(), small);
   ExpectStopWith("Disk is full");
-  const std::string written = drive.Read("SMALL/VX_DEL.TXT");
-  EXPECT_LT(written.size(), lines.size());
-  EXPECT_EQ(written, lines.substr(0, written.size()));
+  EXPECT_EQ(drive.Read("SMALL/VX_DEL.TXT"), "the previous export\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), {}), 1);
+}
+
+// What may be at the name VX_DEL.TXT instead of an earlier export: links to
+// other files, the user file under another name. Nothing is ever written
+// through a link, and the user file is never replaced.
+struct LinkCase {
+  std::string name;
+  std::string kind;    // "symlink" or "hardlink"
+  std::string target;  // below the drive; "OUTSIDE" a file elsewhere, "NOWHERE" a missing one
+  std::string error;   // the text the export stops with; "" when it completes
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+const LinkCase kLinks[] = {
+    {"ALinkToAFileElsewhere", "symlink", "OUTSIDE", "Access denied"},
+    {"ADanglingLink", "symlink", "NOWHERE", "Access denied"},
+    {"ALinkToTheUserFile", "symlink", "USERS", "Access denied"},
+    {"AHardLinkToTheUserFile", "hardlink", "USERS", "Sharing conflict"},
+    {"AHardLinkToAFileElsewhere", "hardlink", "OUTSIDE", ""},
+};
+
+class ExportOverALink : public ExportTargetTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ExportOverALink, LeavesTheLinkedFileAndTheUserFileAlone) {
+  const LinkCase& c = GetParam();
+  const std::string users = FileOf({JohnDoe(), Numbered(2)});
+  drive.Write("USERS", users);
+  drive.Write("elsewhere/outside", "someone else's file\n");
+  const std::string target = c.target == "OUTSIDE"   ? drive.Host("elsewhere/outside")
+                             : c.target == "NOWHERE" ? drive.Host("elsewhere/made")
+                                                     : drive.Host(c.target);
+  if (c.kind == "symlink")
+    std::filesystem::create_symlink(target, drive.Host("VX_DEL.TXT"));
+  else
+    std::filesystem::create_hard_link(target, drive.Host("VX_DEL.TXT"));
+
+  if (c.error.empty()) {
+    Export();
+    EXPECT_EQ(drive.Read("VX_DEL.TXT"), LinesOf({JohnDoe(), Numbered(2)}));
+  } else {
+    ExpectStopWith(c.error);
+    EXPECT_EQ(std::filesystem::is_symlink(drive.Host("VX_DEL.TXT")), c.kind == "symlink");
+  }
+  EXPECT_EQ(drive.Read("USERS"), users);
+  EXPECT_EQ(drive.Read("elsewhere/outside"), "someone else's file\n");
+  EXPECT_FALSE(drive.Exists("elsewhere/made"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLink, ExportOverALink, ::testing::ValuesIn(kLinks),
+                         [](const auto& info) { return info.param.name; });
+
+// A name that only looks like VX_DEL.TXT in its DOS form is another file:
+// the export makes its own VX_DEL.TXT beside it.
+TEST_F(DelimitedExportTest, ALookAlikeNameIsLeftAlone) {
+  drive.Write("USERS", FileOf({JohnDoe()}));
+  const std::vector<std::string> lookAlikes = {"vx:del.txt",
+                                               "vx\xE2\x9C\x93"
+                                               "del.txt",
+                                               "VX*DEL.TXT"};
+  for (const std::string& name : lookAlikes) drive.Write(name, "not an export\n");
+  Export();
+  EXPECT_EQ(drive.Read("VX_DEL.TXT"), kJohnDoeLine);
+  for (const std::string& name : lookAlikes) EXPECT_EQ(drive.Read(name), "not an export\n") << name;
+}
+
+// An export killed on the way (here by SIGKILL, in a child process, once it
+// has written a good part of the lines) leaves the previous VX_DEL.TXT
+// whole.
+TEST_F(DelimitedExportTest, AnExportKilledMidwayLeavesThePreviousFileWhole) {
+  std::vector<UserRecord> records;
+  for (int n = 1; n <= 3000; ++n) records.push_back(Numbered(n));
+  drive.Write("USERS", FileOf(records));
+  drive.Write("VX_DEL.TXT", "the previous export\r\n");
+  const std::string users = drive.Read("USERS");
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RunningClock running;
+    InstallPlatform({&terminal, &running, &speaker});
+    SetHotKeyHandler(HotKey::F1, [] { raise(SIGKILL); });
+    terminal.Type(CharKey(13));
+    // Due when well over one chunk of lines has gone out, well before the end.
+    terminal.Type(ExtendedKey(scan::F1), 1000000 + 2000);
+    try {
+      ExportDelimited("D:\\USERS", program.Options, record, scheme);
+    } catch (...) {
+    }
+    _exit(3);  // the export ended without being killed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(drive.Read("VX_DEL.TXT"), "the previous export\r\n");
+  EXPECT_EQ(drive.Read("USERS"), users);
 }
 
 }  // namespace

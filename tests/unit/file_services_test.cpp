@@ -425,5 +425,143 @@ TEST_F(FileServicesTest, ResetClosesEveryHandleAndPutsTheDrivesBackAtTheirStart)
   FileClose(5);
 }
 
+// The program's own files are in the start directory, held open: wherever
+// the drives' current directories go, and whatever the directory's name
+// looks like in DOS form, they are found, written and deleted there.
+TEST_F(FileServicesTest, StartFilesStayInTheStartDirectory) {
+  MakeDirectory(
+      "bbs\xE2\x80\x93"
+      "data");  // an en dash: "bbs_data" in DOS form
+  MakeDirectory("bbs_data");
+  ConfigureDrives("D=" + top_, Host("bbs\xE2\x80\x93"
+                                    "data"));
+  DirChange("D:\\BBS_DATA");
+  ASSERT_EQ(FileErrorNumber, 0);
+
+  const int handle = FileReplace(StartFile{"VX.CFG"});
+  ASSERT_GE(handle, 5);
+  FileWrite(handle, "D:\\USERS\r\n");
+  FileClose(handle);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(Content("bbs\xE2\x80\x93"
+                    "data/VX.CFG"),
+            "D:\\USERS\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Host("bbs_data/VX.CFG")));
+
+  EXPECT_TRUE(FileExists(StartFile{"vx.cfg"}));
+  EXPECT_FALSE(FileExists("VX.CFG"));  // the current directory is bbs_data
+  const int reading = FileOpen(StartFile{"VX.CFG"}, FileAccess::Read);
+  std::string line(10, ' ');
+  FileRead(reading, line);
+  EXPECT_EQ(line, "D:\\USERS\r\n");
+  FileClose(reading);
+  FileDelete(StartFile{"VX.CFG"});
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_FALSE(FileExists(StartFile{"VX.CFG"}));
+  FileDelete(StartFile{"VX.CFG"});
+  EXPECT_EQ(FileErrorNumber, 53);
+}
+
+TEST_F(FileServicesTest, StartFilesAreOneBareName) {
+  for (const char* name :
+       {"", "SUB\\VX.CFG", "SUB/VX.CFG", "D:VX.CFG", "*.CFG", "VX.CF?", "..", "."}) {
+    EXPECT_EQ(FileOpen(StartFile{name}), -1) << name;
+    EXPECT_EQ(FileErrorNumber, 64) << name;
+    EXPECT_EQ(FileReplace(StartFile{name}), -1) << name;
+    EXPECT_EQ(FileErrorNumber, 64) << name;
+  }
+}
+
+// A name to write matches an existing name exactly or regardless of case,
+// never by the DOS form of a host name; reading still finds a file by it.
+TEST_F(FileServicesTest, WritingNeverTakesALookAlikeName) {
+  for (const char* lookAlike : {"vx:del.txt",
+                                "vx\xE2\x9C\x93"
+                                "del.txt",
+                                "VX?DEL.TXT"}) {
+    SCOPED_TRACE(lookAlike);
+    for (const auto& entry : std::filesystem::directory_iterator(top_))
+      std::filesystem::remove(entry.path());
+    MakeFile(lookAlike, "someone else's file");
+    EXPECT_EQ(FileOpen("VX_DEL.TXT", FileAccess::Read), 5);  // reading may take it
+    FileClose(5);
+
+    FileCreate("VX_DEL.TXT");
+    EXPECT_EQ(FileErrorNumber, 0);
+    EXPECT_EQ(Content("VX_DEL.TXT"), "");
+    std::filesystem::remove(Host("VX_DEL.TXT"));
+    FileDelete("VX_DEL.TXT");
+    EXPECT_EQ(FileErrorNumber, 53);
+    const int handle = FileReplace(StartFile{"VX_DEL.TXT"});
+    FileWrite(handle, "export");
+    FileClose(handle);
+    EXPECT_EQ(Content("VX_DEL.TXT"), "export");
+    EXPECT_EQ(Content(lookAlike), "someone else's file");
+  }
+  // A name in another case is the same name: it is replaced under its own.
+  MakeFile("Vx_Del.Txt", "older");
+  std::filesystem::remove(Host("VX_DEL.TXT"));
+  FileCreate("VX_DEL.TXT");
+  EXPECT_EQ(Content("Vx_Del.Txt"), "");
+  EXPECT_FALSE(std::filesystem::exists(Host("VX_DEL.TXT")));
+}
+
+TEST_F(FileServicesTest, AReplacementTakesTheNameOnlyWhenClosed) {
+  MakeFile("VX_DEL.TXT", "the previous export");
+  int handle = FileReplace(StartFile{"VX_DEL.TXT"});
+  ASSERT_GE(handle, 5);
+  FileWrite(handle, "half of a new one");
+  EXPECT_EQ(FileSize(handle), 17);
+  EXPECT_EQ(Content("VX_DEL.TXT"), "the previous export");
+  FileAbandon(handle);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(Content("VX_DEL.TXT"), "the previous export");
+  FileClose(handle);
+  EXPECT_EQ(FileErrorNumber, 52);  // given up: the handle is free
+
+  handle = FileReplace(StartFile{"VX_DEL.TXT"});
+  FileWrite(handle, "a new one");
+  FileClose(handle);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(Content("VX_DEL.TXT"), "a new one");
+
+  // Given up too when the services are reset (the program ended on the way).
+  handle = FileReplace(StartFile{"VX_DEL.TXT"});
+  FileWrite(handle, "never seen");
+  ResetFileServices();
+  EXPECT_EQ(Content("VX_DEL.TXT"), "a new one");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(top_), {}), 1);
+}
+
+// A file open through the services is in use: no write replaces it, by its
+// own name or another.
+TEST_F(FileServicesTest, AFileHeldOpenIsNotReplaced) {
+  MakeFile("USERS", "records");
+  std::filesystem::create_hard_link(Host("USERS"), Host("VX_DEL.TXT"));
+  const int users = FileOpen("USERS", FileAccess::Read);
+  EXPECT_EQ(FileReplace(StartFile{"VX_DEL.TXT"}), -1);
+  EXPECT_EQ(FileErrorNumber, 86);
+  FileCreate("USERS");
+  EXPECT_EQ(FileErrorNumber, 86);
+  EXPECT_EQ(Content("USERS"), "records");
+  FileClose(users);
+  FileCreate("VX_DEL.TXT");  // no longer in use: the link's name is replaced
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(Content("USERS"), "records");
+  EXPECT_EQ(Content("VX_DEL.TXT"), "");
+}
+
+// A start directory that was removed takes no file, and none lands in
+// another directory instead.
+TEST_F(FileServicesTest, ARemovedStartDirectoryTakesNoFile) {
+  MakeDirectory("start");
+  ConfigureDrives("D=" + top_, Host("start"));
+  std::filesystem::remove(Host("start"));
+  EXPECT_EQ(FileReplace(StartFile{"VX_DEL.TXT"}), -1);
+  EXPECT_EQ(FileErrorNumber, 76);
+  EXPECT_FALSE(FileExists(StartFile{"VX.CFG"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(top_), {}), 0);
+}
+
 }  // namespace
 }  // namespace vx

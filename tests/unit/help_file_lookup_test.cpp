@@ -1,6 +1,7 @@
 // Where the help aids find VX_HELP.TXT and VX172B.001: the start directory
-// first, then the installed data folder through the drive that reaches it,
-// and the bare name (so the usual failure) when neither will do.
+// first (held open, whatever the drives' current directories are), then
+// the installed data folder by its host path, which no drive needs to
+// reach; with neither, the open fails with "File not found".
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -66,9 +67,11 @@ class NoInstalledHelpFiles : public ::testing::Environment {
 struct LookupCase {
   std::string name;
   std::string drives;              // VX_DRIVES, "ROOT" standing for the test drive's folder
-  std::vector<std::string> files;  // below the test drive's folder
+  std::vector<std::string> files;  // below the test drive's folder, each holding its own name
+  std::string start;               // the start directory, below the test drive's folder
   std::string dataFolder;          // below the test drive's folder; "OUTSIDE" for another
-  std::string want;                // "" for the bare name
+  std::string want;                // the file opened, below its folder; "" for none
+  int error = 53;                  // the open's failure when none
 };
 void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
@@ -76,56 +79,82 @@ const std::string kLongFolder =
     "installed/a-rather-long-folder-name/another-long-folder-name/share/vx";
 
 const LookupCase kLookups[] = {
-    {"TheStartDirectoryFirst", "D=ROOT", {"VX_HELP.TXT", "share/vx/VX_HELP.TXT"}, "share/vx", ""},
-    {"ThenTheDataFolderByItsDosPath",
+    {"TheStartDirectoryFirst",
+     "D=ROOT",
+     {"VX_HELP.TXT", "share/vx/VX_HELP.TXT"},
+     "",
+     "share/vx",
+     "VX_HELP.TXT"},
+    {"InAnyCase", "D=ROOT", {"vx_help.txt", "share/vx/VX_HELP.TXT"}, "", "share/vx", "vx_help.txt"},
+    {"ThenTheDataFolder",
      "D=ROOT",
      {"share/vx/VX_HELP.TXT"},
+     "",
      "share/vx",
-     "D:\\SHARE\\VX\\VX_HELP.TXT"},
-    {"OnTheDriveWithTheLongestRoot",
-     "C=/;D=ROOT",
-     {"share/vx/VX_HELP.TXT"},
-     "share/vx",
-     "D:\\SHARE\\VX\\VX_HELP.TXT"},
-    {"TheDataFolderAsADriveRoot",
-     "D=ROOT;E=ROOT/share/vx",
-     {"share/vx/VX_HELP.TXT"},
-     "share/vx",
-     "E:\\VX_HELP.TXT"},
-    {"FolderNamesInAnyCase",
+     "share/vx/VX_HELP.TXT"},
+    {"ADataFolderNoDriveReaches", "D=ROOT/start", {"start/x"}, "start", "OUTSIDE", "VX_HELP.TXT"},
+    {"ADataFolderTooDeepForADosName",
      "D=ROOT",
-     {"Opt/Share/Vx/VX_HELP.TXT"},
-     "Opt/Share/Vx",
-     "D:\\OPT\\SHARE\\VX\\VX_HELP.TXT"},
-    {"NeitherHoldsIt", "D=ROOT", {"share/vx/OTHER.TXT"}, "share/vx", ""},
-    {"NoDriveReachesTheDataFolder", "D=ROOT", {}, "OUTSIDE", ""},
-    {"APathTooLongForADosName", "D=ROOT", {kLongFolder + "/VX_HELP.TXT"}, kLongFolder, ""},
-    {"ADirectoryOfThatName", "D=ROOT", {"share/vx/VX_HELP.TXT/x"}, "share/vx", ""},
-    {"NoSuchDataFolder", "D=ROOT", {}, "missing/vx", ""},
+     {kLongFolder + "/VX_HELP.TXT"},
+     "",
+     kLongFolder,
+     kLongFolder + "/VX_HELP.TXT"},
+    {"AStartDirectoryNoDriveHolds",
+     "D=ROOT/other;E=ROOT/other2",
+     {"start/VX_HELP.TXT", "other/VX_HELP.TXT"},
+     "start",
+     "share/vx",
+     "start/VX_HELP.TXT"},
+    {"ALookAlikeIsNotTheHelpText",
+     "D=ROOT",
+     {"VX:HELP.TXT", "share/vx/VX_HELP.TXT"},
+     "",
+     "share/vx",
+     "share/vx/VX_HELP.TXT"},
+    {"ADirectoryOfThatNameInTheStartDirectory",
+     "D=ROOT",
+     {"VX_HELP.TXT/x", "share/vx/VX_HELP.TXT"},
+     "",
+     "share/vx",
+     "share/vx/VX_HELP.TXT"},
+    {"NeitherHoldsIt", "D=ROOT", {"share/vx/OTHER.TXT"}, "", "share/vx", ""},
+    {"ADirectoryOfThatNameInTheDataFolder",
+     "D=ROOT",
+     {"share/vx/VX_HELP.TXT/x"},
+     "",
+     "share/vx",
+     "",
+     75},
+    {"NoSuchDataFolder", "D=ROOT", {}, "", "missing/vx", ""},
 };
 
 class HelpFileLookup : public ProgramTest, public ::testing::WithParamInterface<LookupCase> {};
 
-TEST_P(HelpFileLookup, NamesTheCopyTheFileServicesOpen) {
+TEST_P(HelpFileLookup, OpensTheCopyFoundFirst) {
   const LookupCase& c = GetParam();
   TempDrive drive;
   TempDrive outside;  // its own folder; the map is set up again below
-  for (const std::string& file : c.files) drive.Write(file, "Help\r\n");
-  outside.Write("VX_HELP.TXT", "Help\r\n");
+  for (const std::string& file : c.files) drive.Write(file, file);
+  outside.Write("VX_HELP.TXT", "VX_HELP.TXT");
   std::string drives = c.drives;
   for (std::size_t at; (at = drives.find("ROOT")) != std::string::npos;)
     drives.replace(at, 4, drive.Root());
-  ConfigureDrives(drives, drive.Root());
+  std::filesystem::create_directories(drive.Host(c.start));
+  ConfigureDrives(drives, drive.Host(c.start));
   const std::string folder = c.dataFolder == "OUTSIDE" ? outside.Root() : drive.Host(c.dataFolder);
   const DataDirSetting setting(folder);
 
-  const std::string name = HelpFileName(kHelpTextFileName);
-  EXPECT_EQ(name, c.want.empty() ? kHelpTextFileName : c.want);
-  if (!c.want.empty()) {
-    const int handle = FileOpen(name, FileAccess::Read);
-    EXPECT_EQ(FileErrorNumber, 0);
-    FileClose(handle);
+  const int handle = OpenHelpFile(kHelpTextFileName);
+  if (c.want.empty()) {
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(FileErrorNumber, c.error);
+    return;
   }
+  ASSERT_GE(handle, 5);
+  std::string content(static_cast<std::size_t>(FileSize(handle)), '\0');
+  FileRead(handle, content);
+  FileClose(handle);
+  EXPECT_EQ(content, c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, HelpFileLookup, ::testing::ValuesIn(kLookups),

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -435,8 +436,8 @@ TEST_F(Robustness, AUserFileCutShortDuringTheSortedListingIsListedWhole) {
 // ---- The report to a file on a full disk ---------------------------------
 
 // The report's file destination fills up halfway: the printer's error text
-// in the program's warning, one key, and the program goes on; what was
-// written is the report's beginning.
+// in the program's warning, one key, and the program goes on; the earlier
+// report is still there, whole, and nothing else is.
 TEST_F(Robustness, AReportToAFileOnAFullDiskWarnsAndTheProgramGoesOn) {
   drive.Write("USERS", Users(1000));
   const std::string small = drive.Host("SMALL");
@@ -447,6 +448,7 @@ TEST_F(Robustness, AReportToAFileOnAFullDiskWarnsAndTheProgramGoesOn) {
     std::string path;
     ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
   } unmount{small};
+  drive.Write("SMALL/REPORT.PRN", "the earlier report");
   const std::unique_ptr<Printer> file = MakeFilePrinter(small + "/REPORT.PRN");
   InstallPlatform({&terminal, &clock, &speaker, file.get()});
   std::string warning;
@@ -455,10 +457,8 @@ TEST_F(Robustness, AReportToAFileOnAFullDiskWarnsAndTheProgramGoesOn) {
   EXPECT_FALSE(Ends(Tool::Print, {kAny, kHook, kAny}, 200)) << Rows(1, 25);
   EXPECT_NE(warning.find("Disk is full"), std::string::npos) << warning;
   EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
-  const std::string written = drive.Read("SMALL/REPORT.PRN");
-  EXPECT_GT(written.size(), 0u);
-  EXPECT_LE(written.size(), 16u * 1024);
-  EXPECT_EQ(written.substr(0, 10), "  User Nam");
+  EXPECT_EQ(drive.Read("SMALL/REPORT.PRN"), "the earlier report");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small), {}), 1);
   EXPECT_EQ(drive.Read("USERS"), Users(1000));
   EXPECT_TRUE(NoFileOpen());
 }

@@ -14,6 +14,8 @@
 #include "platform/program_end.h"
 #include "shell/help_aids.h"
 #include "temp_drive.h"
+#include "tools/delimited_export.h"
+#include "ui/hot_key_trap.h"
 #include "ui/message_box.h"
 
 namespace vx::test {
@@ -453,6 +455,74 @@ TEST_F(SetupDialogTest, RedRepaintsOnlyInColourMode) {
     else
       EXPECT_EQ(redFrames, 0);
   }
+}
+
+// A wildcard names no one directory or file, even where a pattern would
+// match: the path and the name are refused and asked again.
+TEST_F(SetupDialogTest, WildcardsAreRefusedInThePathAndTheName) {
+  struct Case {
+    std::string path, name;  // one of them holds a wildcard
+    std::string box;         // the first text of the box that refuses it, row 13 or 16
+  };
+  const std::vector<Case> cases = {
+      {"*.*", "", "No Subdirectory \\*.* found!"}, {"b?s", "", "No Subdirectory \\B?S found!"},
+      {"", "*.*", "No USER file by that name in"}, {"", "us?rs", "No USER file by that name in"},
+      {"", "*", "No USER file by that name in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.name);
+    SetUp();
+    drive.Write("bbs/users", "x");
+    Keys({CharKey('x'), kEnter});
+    if (!c.path.empty()) Answer(c.path);  // refused, asked again
+    Answer("bbs");
+    if (!c.name.empty()) Answer(c.name);  // refused, asked again
+    Answer("users");
+    Keys({kEnter}, kApproval);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(drive.Read("VX.CFG"), "D:\\BBS\\USERS\r\n");
+    EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));
+    const int row = c.path.empty() ? 16 : 13;
+    const int col = c.path.empty() ? 25 : 20;
+    EXPECT_GE(screen.Find([&](const Frame& f) {
+      return f.Text(row, col, static_cast<int>(c.box.size())) == c.box;
+    }),
+              0);
+    ExpectUnchangedDrives();
+  }
+}
+
+// The start directory's files stay in it whatever the path check does with
+// the drive's current directory: "bbs\u2013data" (an en dash) reads
+// "bbs_data" in DOS form, and going back there by that text lands in the
+// real bbs_data beside it. VX.CFG, VX_DEL.TXT and the help text are still
+// the start directory's.
+TEST_F(SetupDialogTest, AStartDirectoryWithALookAlikeKeepsItsFiles) {
+  const std::string start =
+      "bbs\xE2\x80\x93"
+      "data";
+  drive.Write(start + "/VX_HELP.TXT", "The start directory's help\r\n");
+  drive.Write("bbs_data/VX_HELP.TXT", "The wrong help\r\n");
+  drive.Write("USERS", std::string(128, ' '));
+  ConfigureDrives("D=" + drive.Root(), drive.Host(start));
+  Walk("", "users");
+  Keys({kEnter}, kApproval);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(drive.Read(start + "/VX.CFG"), "D:\\USERS\r\n");
+  EXPECT_FALSE(drive.Exists("bbs_data/VX.CFG"));
+
+  screen.Type(kEnter);  // the export's confirmation
+  ExportDelimited(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
+  EXPECT_TRUE(drive.Exists(start + "/VX_DEL.TXT"));
+  EXPECT_FALSE(drive.Exists("bbs_data/VX_DEL.TXT"));
+
+  std::string shown;
+  SetHotKeyHandler(HotKey::F1, [&] { shown = ScreenText(5).substr(4, 26); });
+  screen.Type(ExtendedKey(scan::F1));
+  screen.Type(kEsc);
+  ShowHelpText(program.Scheme);
+  EXPECT_EQ(shown, "The start directory's help");
+  EXPECT_TRUE(screen.ScriptEmpty());
 }
 
 }  // namespace

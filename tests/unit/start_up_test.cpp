@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
+#include <string>
+
 #include "fixture.h"
+#include "frame_recorder.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
 #include "temp_drive.h"
@@ -150,6 +155,49 @@ TEST_F(MainLoopTest, TheMenuIsOnRow25BelowTheLogoAfterTheTitle) {
   EXPECT_EQ(screen.substr(0, 80), std::string(80, '\xB0'));
   EXPECT_EQ(screen.substr(18 * 81, 80), std::string(80, '\xB0'));  // banner gone: row 19
   EXPECT_EQ(screen.substr(1 * 81 + 12, 1), "\xC9");                // logo box at row 2
+}
+
+// A terminal whose read fails an allocation once, after the title, as the
+// program short of memory might fail one anywhere; every screen presented
+// is kept.
+class OutOfMemoryTerminal : public FrameRecorder {
+ public:
+  using FrameRecorder::FrameRecorder;
+  std::optional<Key> ReadInput(Clock& clock, Tick deadline) override {
+    if (!failed && clock.Ticks() >= failAt) {
+      failed = true;
+      throw std::bad_alloc();
+    }
+    return FrameRecorder::ReadInput(clock, deadline);
+  }
+  Tick failAt = 0;
+  bool failed = false;
+};
+
+// A failed allocation ends the program through the one failure sequence,
+// with "Out of memory", never as an uncaught exception.
+TEST_F(MainLoopTest, AFailedAllocationEndsWithOutOfMemory) {
+  OutOfMemoryTerminal failing{clock};
+  InstallPlatform({&failing, &clock, &speaker});
+  failing.failAt = 400;              // the menu is up by then
+  failing.Type(CharKey('x'), 1000);  // the key FatalExit waits for
+  int code = -1;
+  try {
+    RunProgram("x OFF");
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  EXPECT_TRUE(failing.failed);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(failing.ScriptEmpty());
+  const int shown = failing.Find([](const FrameRecorder::Frame& f) {
+    for (int r = 1; r <= kScreenRows; ++r)
+      if (f.Text(r, 1, kScreenColumns).find("Out of memory") != std::string::npos) return true;
+    return false;
+  });
+  EXPECT_GE(shown, 0);
+  ASSERT_FALSE(speaker.Signals().empty());
+  EXPECT_EQ(speaker.Signals().back(), 6);
 }
 
 }  // namespace
