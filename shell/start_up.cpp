@@ -94,7 +94,7 @@ void StartUp(ProgramState& program, std::string_view commandTail) {
 
 void CheckConfiguration(ProgramState& program) {
   if (FileExists(kConfigFileName)) {
-    program.UserFileSpec = LoadConfig();
+    program.UserFileSpec = LoadConfig(program.Scheme);
     return;
   }
   if (FirstRunSetup(program.Scheme, program.UserFileSpec) == SetupOutcome::Quit)

@@ -1,6 +1,9 @@
 #include "shell/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "fixture.h"
 #include "platform/program_end.h"
@@ -93,6 +96,25 @@ TEST_F(StartUpTest, AdapterAndCommandTailDecideColourModeSchemeAndTune) {
     EXPECT_EQ(HotKeyStateOf(HotKey::F10), HotKeyState::On);
     EXPECT_EQ(p.UserFileSpec, "D:\\USERS");  // VX.CFG loaded
   }
+}
+
+// A VX.CFG that is there but cannot be read (here a FIFO, which is no file
+// to read) stops the start with its error text and the file-error status;
+// it is not loaded as an empty spec that every tool would then refuse.
+TEST_F(StartUpTest, AnUnreadableConfigurationEndsTheStartWithItsError) {
+  std::filesystem::remove(drive.Host("VX.CFG"));
+  ASSERT_EQ(mkfifo(drive.Host("VX.CFG").c_str(), 0644), 0);
+  terminal.Type(CharKey('x'));  // the key FatalExit waits for
+  int code = -1;
+  try {
+    StartUp(program, "x OFF");
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(Rows(1, 25).find("Access denied"), std::string::npos) << Rows(1, 25);
+  EXPECT_EQ(program.UserFileSpec, "");
+  EXPECT_TRUE(terminal.ScriptEmpty()) << "no setup dialog ran";
 }
 
 class MainLoopTest : public ConfiguredTest {
