@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,9 +70,10 @@ class TempDir {
 };
 
 struct RunResult {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;          // the exit status, or 128 + the signal that ended it
+  long maxResidentKiB = 0;  // the most memory it ever held resident
+  std::string out;          // standard output
+  std::string err;          // standard error
 };
 
 struct RunSettings {
@@ -123,8 +125,10 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     return result;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.maxResidentKiB = usage.ru_maxrss;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (settings.stdoutPath.empty()) result.out = TempDir::ReadFile(outPath);
   result.err = TempDir::ReadFile(errPath);
