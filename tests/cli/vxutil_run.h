@@ -80,6 +80,7 @@ struct RunSettings {
   std::string directory;                                 // where it runs; "" = here
   std::vector<std::pair<std::string, std::string>> env;  // added or replaced
   std::string stdoutPath;                                // "" = caught in a file
+  bool appendStdout = false;                             // stdoutPath is appended to, not replaced
 };
 
 // Runs `program` with `args`. The environment is this process's without
@@ -108,8 +109,9 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(
+      &actions, 1, outPath.c_str(),
+      O_WRONLY | O_CREAT | (settings.appendStdout ? O_APPEND : O_TRUNC), 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   if (!settings.directory.empty())
