@@ -29,7 +29,8 @@ void CsvRows(benchmark::State& state) {
   for (auto _ : state) {
     out.clear();
     std::int64_t n = 0;
-    for (const UserRecord& r : users) cli::AppendCsvRow(out, ++n, r, state.range(1) != 0);
+    const cli::TextForm form = state.range(1) != 0 ? cli::TextForm::Utf8 : cli::TextForm::Bytes;
+    for (const UserRecord& r : users) cli::AppendCsvRow(out, ++n, r, form);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

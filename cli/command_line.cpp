@@ -18,7 +18,7 @@ namespace {
 enum OptionGroup : unsigned {
   kFilters = 1,  // --all, --level, --called-since, --called-before, --name
   kOrder = 2,    // --sort, --desc, --last-first
-  kUtf8 = 4,     // --utf8
+  kText = 4,     // --cp437, --utf8
   kStats = 8,    // --chart, --json, --svg
 };
 
@@ -37,35 +37,41 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
      "Writes one line of 24 double-quoted, comma-separated items per listable user,\n"
      "in record order, CR LF ended: exactly the bytes of vx's VX_DEL.TXT for the\n"
      "same file. Nothing inside an item is escaped; the password's item is always\n"
-     "empty.\n"},
-    {"csv", Command::Csv, kFilters | kUtf8, "[OPTIONS]",
-     "RFC 4180 CSV with a header row and the record number",
+     "empty. On a terminal every byte of data shows as vx's screen shows it.\n"},
+    {"csv", Command::Csv, kFilters | kText, "[OPTIONS]",
+     "RFC 4180 CSV in UTF-8 with a header row and the record number",
      "Writes a header row, then one row per listable user in record order: the\n"
-     "record number and the export's 24 items (numbers in plain decimal), CR LF\n"
-     "ended. A field holding a comma, a double quote, a CR or an LF is quoted, its\n"
-     "quotes doubled. Text is written as stored (code page 437) unless --utf8.\n"},
+     "record number and the export's 24 items (numbers in plain decimal, texts\n"
+     "without trailing blanks), CR LF ended. A field holding a comma, a double\n"
+     "quote, a CR or an LF is quoted, its quotes doubled. Text is UTF-8: code page\n"
+     "437 bytes 128-255 as their characters, bytes below 128 as they are.\n"},
     {"json", Command::Json, kFilters, "[OPTIONS]", "JSON Lines, one object per record, UTF-8",
      "Writes one JSON object per line for each listable user in record order,\n"
      "every field decoded under its name (RecordNumber, Listable, UserName,\n"
-     "CityState, SecurityLevel, LastCall, SubscriptionDate, CallCount,\n"
-     "DownloadCount, UploadCount, ProtocolLetter, Protocol, GraphicsCode, Graphics,\n"
-     "Margin, EchoOn, PreferenceFlags and one true/false member per flag). The\n"
-     "password is never written. UTF-8.\n"},
-    {"list", Command::List, kFilters | kOrder | kUtf8, "[OPTIONS]",
+     "CityState, SecurityLevel, LastCall, LastCallText, SubscriptionDate,\n"
+     "SubscriptionDateText, CallCount, DownloadCount, UploadCount, ProtocolLetter,\n"
+     "Protocol, GraphicsCode, Graphics, Margin, EchoOn, PreferenceFlags and one\n"
+     "true/false member per flag). The dates are ISO 8601 days (\"1994-01-14\";\n"
+     "a two-digit year of 80-99 is 19YY, below 80 20YY), null where the record\n"
+     "holds no real day, with the text as stored beside each. The password is\n"
+     "never written. UTF-8, control bytes escaped.\n"},
+    {"list", Command::List, kFilters | kOrder | kText, "[OPTIONS]",
      "the on-screen list lines as text",
      "Writes the lines of vx's Display All Users, one per listable user, \"\\n\" ended:\n"
      "the name's first 29 characters, the city/state, the security level (5 columns,\n"
-     "6 in name order), six blanks and the last-call date.\n"},
+     "6 in name order), six blanks and the last-call date. UTF-8 as the screen\n"
+     "shows it: every byte as its character, control bytes as the PC glyphs.\n"},
     {"report", Command::Report, kFilters | kOrder, "[OPTIONS]",
      "the printed report's bytes, for piping to a printer",
      "Writes vx's printed report for the same file and options, byte for byte: the\n"
-     "heading on every page, 57 users a page, the page footer and a form feed.\n"},
-    {"show", Command::Show, kUtf8, "[OPTIONS] NAME",
+     "heading on every page, 57 users a page, the page footer and a form feed. On a\n"
+     "terminal every byte of data shows as vx's screen shows it.\n"},
+    {"show", Command::Show, kText, "[OPTIONS] NAME",
      "one user's detail, found by name as vx's find tool finds it",
      "Writes the detail form's values as labelled lines for the first record whose\n"
      "name, trailing blanks removed, equals NAME in upper case (letters a to z); a\n"
      "name stored in lower case is never found. Several words are joined by a blank.\n"
-     "The password is shown only as a mask.\n"},
+     "The password is shown only as a mask. UTF-8 as the screen shows it.\n"},
     {"check", Command::Check, 0, "[OPTIONS]", "reads the whole file and reports what looks wrong",
      "Reads every record and reports the file size, the records and listable records,\n"
      "a partial last record, names found in more than one record (the NEWUSER slots\n"
@@ -81,12 +87,17 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
 }};
 
 constexpr std::string_view kCommonOptions =
-    "  -u, --users FILE      the user file, a path on this machine; without it, the\n"
-    "                        file that VX.CFG in the current directory names (a DOS\n"
-    "                        path, through the drive letters of VX_DRIVES)\n"
-    "  -o, --output FILE     write to FILE instead of standard output; FILE is\n"
-    "                        replaced only when the command succeeds\n"
-    "  -h, --help            this help\n";
+    "  -u, --users FILE      the user file, a path on this machine, or - for\n"
+    "                        standard input (a pipe or FIFO is read as it comes);\n"
+    "                        without it, the file that VX.CFG in the current\n"
+    "                        directory names (a DOS path, through the drive\n"
+    "                        letters of VX_DRIVES)\n"
+    "  -o, --output FILE     write to FILE instead of standard output (- is standard\n"
+    "                        output); FILE is replaced only when the command\n"
+    "                        succeeds; a symbolic link there or the user file itself\n"
+    "                        is refused\n"
+    "  -h, --help            this help\n"
+    "      --version         the version\n";
 
 constexpr std::string_view kFilterOptions =
     "  --all                 unlistable records too (level 0 or below, NEWUSER slots)\n"
@@ -103,10 +114,10 @@ constexpr std::string_view kOrderOptions =
     "  --desc                Z to A, as F5 (only with --sort)\n"
     "  --last-first          names LAST FIRST, as F3 (and sorted so with --sort)\n";
 
-constexpr std::string_view kUtf8Option =
-    "  --utf8                text in UTF-8: code page 437 bytes 128-255 converted\n"
-    "                        (list and show: every byte as the screen shows it,\n"
-    "                        control bytes as their PC glyphs)\n";
+constexpr std::string_view kTextOptions =
+    "  --cp437               text as stored, code page 437 bytes, not UTF-8 (never on\n"
+    "                        a terminal, where every byte of data shows as its glyph)\n"
+    "  --utf8                text in UTF-8, the default\n";
 
 constexpr std::string_view kStatsOptions =
     "  --chart               the months and levels as bars: block characters on a\n"
@@ -116,8 +127,9 @@ constexpr std::string_view kStatsOptions =
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 done (check: clean), 1 wrong command line, 2 a file could not\n"
-    "be opened, read or written (the error is on standard error), 3 check found\n"
-    "problems, 4 show found no user by that name.\n";
+    "be opened, read or written, or VX_DRIVES is malformed (standard error says\n"
+    "\"vxutil: FILE: reason\"), 3 check found problems, 4 show found no user by\n"
+    "that name.\n";
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands)
@@ -131,7 +143,7 @@ std::string CommandHelp(const CommandInfo& info) {
                      std::string(kCommonOptions);
   if (info.groups & kFilters) text += kFilterOptions;
   if (info.groups & kOrder) text += kOrderOptions;
-  if (info.groups & kUtf8) text += kUtf8Option;
+  if (info.groups & kText) text += kTextOptions;
   if (info.groups & kStats) text += kStatsOptions;
   return text + "\n" + std::string(kExitStatus);
 }
@@ -160,10 +172,12 @@ enum LongOption : int {
   kSort,
   kDesc,
   kLastFirst,
+  kCp437Text,
   kUtf8Text,
   kChart,
   kJsonForm,
   kSvg,
+  kVersionOption,
 };
 
 std::vector<option> OptionTable(unsigned groups) {
@@ -171,6 +185,7 @@ std::vector<option> OptionTable(unsigned groups) {
       {"users", required_argument, nullptr, 'u'},
       {"output", required_argument, nullptr, 'o'},
       {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersionOption},
   };
   if (groups & kFilters) {
     table.push_back({"all", no_argument, nullptr, kAll});
@@ -184,7 +199,10 @@ std::vector<option> OptionTable(unsigned groups) {
     table.push_back({"desc", no_argument, nullptr, kDesc});
     table.push_back({"last-first", no_argument, nullptr, kLastFirst});
   }
-  if (groups & kUtf8) table.push_back({"utf8", no_argument, nullptr, kUtf8Text});
+  if (groups & kText) {
+    table.push_back({"cp437", no_argument, nullptr, kCp437Text});
+    table.push_back({"utf8", no_argument, nullptr, kUtf8Text});
+  }
   if (groups & kStats) {
     table.push_back({"chart", no_argument, nullptr, kChart});
     table.push_back({"json", no_argument, nullptr, kJsonForm});
@@ -198,7 +216,7 @@ std::vector<option> OptionTable(unsigned groups) {
 
 std::string ProgramHelp() {
   std::string text =
-      "Usage: vxutil COMMAND [OPTIONS]\n"
+      "Usage: vxutil [-u FILE] [-o FILE] COMMAND [OPTIONS]\n"
       "       vxutil --version\n"
       "\n"
       "The command-line companion of vx: the user file's export, listings and report\n"
@@ -213,53 +231,113 @@ std::string ProgramHelp() {
   text +=
       "  help    this help, or a command's: vxutil help COMMAND\n"
       "\n"
-      "Options of every command:\n" +
+      "Options of every command, before or after it:\n" +
       std::string(kCommonOptions) +
       "\n"
       "export, csv, json, list, report and stats take the listable users (as vx's\n"
       "listings do) and the filters --all, --level, --called-since, --called-before,\n"
-      "--name; list and report take --sort, --desc, --last-first. See\n"
-      "vxutil COMMAND --help.\n"
+      "--name; list and report take --sort, --desc, --last-first; csv, list and show\n"
+      "take --cp437. See vxutil COMMAND --help.\n"
       "\n" +
       std::string(kExitStatus);
   return text;
 }
 
+namespace {
+
+ParsedCommandLine Version() { return Help(std::string("vxutil ") + kVersion + "\n"); }
+
+// The word getopt_long stopped at with an unknown option or a missing
+// value, for the message.
+std::string OffendingWord(const std::vector<char*>& argv) {
+  const std::size_t at = optind > 0 ? static_cast<std::size_t>(optind) - 1 : 0;
+  return at < argv.size() && argv[at] ? argv[at] : "";
+}
+
+// getopt_long wants argv as C strings, with a name of the program first.
+struct ArgumentVector {
+  explicit ArgumentVector(std::string program, std::vector<std::string>::const_iterator first,
+                          std::vector<std::string>::const_iterator last) {
+    storage.push_back(std::move(program));
+    storage.insert(storage.end(), first, last);
+    for (std::string& word : storage) argv.push_back(word.data());
+    argv.push_back(nullptr);
+  }
+  int Count() const { return static_cast<int>(argv.size()) - 1; }
+  std::vector<std::string> storage;
+  std::vector<char*> argv;
+};
+
+}  // namespace
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
-  if (words.empty()) return Usage("no command given; try 'vxutil --help'");
-  const std::string& first = words[0];
-  if (first == "-h" || first == "--help") return Help(ProgramHelp());
-  if (first == "--version") return Help(std::string("vxutil ") + kVersion + "\n");
+  CommandOptions options;
+  opterr = 0;  // the messages are ours
+
+  // The options of every command may come before the command word.
+  ArgumentVector global("vxutil", words.begin(), words.end());
+  const std::vector<option> globalTable = OptionTable(0);
+  bool helpWanted = false;
+  optind = 0;  // a fresh scan, also when a previous one stopped half-way
+  for (;;) {
+    // "+": the scan stops at the command word.
+    const int code =
+        getopt_long(global.Count(), global.argv.data(), "+:u:o:h", globalTable.data(), nullptr);
+    if (code == -1) break;
+    const std::string value = optarg ? optarg : "";
+    switch (code) {
+      case 'u':
+        if (value.empty()) return Usage("--users wants a file name; try 'vxutil --help'");
+        options.usersFile = value;
+        break;
+      case 'o':
+        if (value.empty()) return Usage("--output wants a file name; try 'vxutil --help'");
+        options.outputFile = value;
+        break;
+      case 'h':
+        helpWanted = true;
+        break;
+      case kVersionOption:
+        return Version();
+      case ':':
+        return Usage("option '" + OffendingWord(global.argv) +
+                     "' wants a value; try 'vxutil --help'");
+      default:
+        return Usage("no option '" + OffendingWord(global.argv) +
+                     "' before the command; try 'vxutil --help'");
+    }
+  }
+  const auto commandAt = words.begin() + (optind - 1);
+  if (commandAt == words.end()) {
+    if (helpWanted) return Help(ProgramHelp());
+    return Usage("no command given; try 'vxutil --help'");
+  }
+  const std::string& first = *commandAt;
   if (first == "help") {
-    if (words.size() == 1) return Help(ProgramHelp());
-    const CommandInfo* info = FindCommand(words[1]);
-    if (!info || words.size() > 2)
+    if (commandAt + 1 == words.end()) return Help(ProgramHelp());
+    const CommandInfo* info = FindCommand(commandAt[1]);
+    if (!info || commandAt + 2 != words.end())
       return Usage("help: no command '" + words.back() + "'; try 'vxutil --help'");
     return Help(CommandHelp(*info));
   }
   const CommandInfo* info = FindCommand(first);
   if (!info) return Usage("no command '" + first + "'; try 'vxutil --help'");
+  if (helpWanted) return Help(CommandHelp(*info));
 
   const std::string name(info->name);
   const auto wrong = [&](const std::string& why) {
     return Usage(name + ": " + why + "; try 'vxutil " + name + " --help'");
   };
 
-  // getopt_long wants argv as C strings, the command word as argv[0].
-  std::vector<std::string> storage(words.begin(), words.end());
-  std::vector<char*> argv;
-  argv.reserve(storage.size() + 1);
-  for (std::string& word : storage) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  // The command word stands first, as the program's name would.
+  ArgumentVector own(first, commandAt + 1, words.end());
+  std::vector<char*>& argv = own.argv;
   const std::vector<option> table = OptionTable(info->groups);
 
-  CommandOptions options;
   options.command = info->command;
-  opterr = 0;  // the messages are ours
-  optind = 0;  // a fresh scan, also when a previous one stopped half-way
+  optind = 0;
   for (;;) {
-    const int argc = static_cast<int>(argv.size()) - 1;
-    const int code = getopt_long(argc, argv.data(), ":u:o:h", table.data(), nullptr);
+    const int code = getopt_long(own.Count(), argv.data(), ":u:o:h", table.data(), nullptr);
     if (code == -1) break;
     const std::string value = optarg ? optarg : "";
     switch (code) {
@@ -273,6 +351,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case 'h':
         return Help(CommandHelp(*info));
+      case kVersionOption:
+        return Version();
       case kAll:
         options.filter.all = true;
         break;
@@ -309,8 +389,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case kLastFirst:
         options.lastFirst = true;
         break;
+      case kCp437Text:
+        options.cp437 = true;
+        break;
       case kUtf8Text:
-        options.utf8 = true;
+        options.cp437 = false;
         break;
       case kChart:
       case kJsonForm: {
@@ -325,15 +408,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         options.svgFile = value;
         break;
       case ':':
-        return wrong("option '" + std::string(argv[static_cast<std::size_t>(optind) - 1]) +
-                     "' wants a value");
+        return wrong("option '" + OffendingWord(argv) + "' wants a value");
       default:
-        return wrong("no option '" + std::string(argv[static_cast<std::size_t>(optind) - 1]) + "'");
+        return wrong("no option '" + OffendingWord(argv) + "'");
     }
   }
 
   std::string rest;
-  for (int i = optind; i < static_cast<int>(argv.size()) - 1; ++i) {
+  for (int i = optind; i < own.Count(); ++i) {
     if (!rest.empty()) rest += ' ';
     rest += argv[static_cast<std::size_t>(i)];
   }

@@ -15,6 +15,7 @@
 #include "listings/list_line.h"
 #include "listings/name_order.h"
 #include "listings/report_writer.h"
+#include "platform/cp437.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
@@ -27,10 +28,19 @@ namespace {
 
 void Message(const std::string& text) { std::fprintf(stderr, "vxutil: %s\n", text.c_str()); }
 
-// What a command's run came to: a file error that stops it, or its exit
+// "vxutil: NAME: reason".
+void Report(const std::string& shownName, const Failure& failure) {
+  Message(shownName + ": " + failure.Reason());
+}
+
+std::string OutputName(const std::string& path) {
+  return path.empty() || path == kStandardStream ? "standard output" : EscapedForTerminal(path);
+}
+
+// What a command's run came to: a failure that stops it, or its exit
 // status.
 struct Outcome {
-  int fileError = 0;
+  Failure failure;
   int status = kExitOk;
 };
 
@@ -53,18 +63,26 @@ Presented Present(const CommandOptions& options, const UserRecord& stored) {
   return p;
 }
 
+// How the records' text is written: on a terminal always as the screen
+// shows it, so that no byte of data acts on it; elsewhere as stored with
+// --cp437, else in the command's usual form.
+TextForm RecordText(const CommandOptions& options, const OutputFile& out, TextForm usual) {
+  if (out.Terminal()) return TextForm::Screen;
+  return options.cp437 ? TextForm::Bytes : usual;
+}
+
 // Natural order: `begin` before the first record is read, then every
 // record as read, with `emit` for those shown and `after` after each
 // record, shown or not, told whether it was the last.
 template <typename Begin, typename Emit, typename After>
-int WalkNatural(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
-                Emit emit, After after) {
+Failure WalkNatural(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
+                    Emit emit, After after) {
   begin();
-  return ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored) {
+  return ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored, bool last) {
     const Presented p = Present(options, stored);
     if (Shown(options, p.record, p.passes)) emit(n, p.record);
-    after(n == source.count);
-    return out.Error() == 0;
+    after(last);
+    return !out.Error();
   });
 }
 
@@ -72,49 +90,62 @@ int WalkNatural(const CommandOptions& options, UserSource& source, OutputFile& o
 // then `begin`, as vx starts its report only once the table is sorted, and
 // the walk position by position.
 template <typename Begin, typename Emit, typename After>
-int WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
-               Emit emit, After after) {
+Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
+                   Emit emit, After after) {
+  // The same limit as vx's sorted listings: a table too large to hold is
+  // refused with "Out of memory", a file before anything is read, a stream
+  // once it has brought one record too many.
+  if (!source.stream && source.count > kMostSortedRecords) return ProgramFailure(kOutOfMemory);
   std::vector<UserRecord> table;
   std::vector<bool> passes;
-  // The same limit as vx's sorted listings: a table too large to hold is
-  // refused with "Out of memory" before anything is read.
-  if (source.count > kMostSortedRecords) return kOutOfMemory;
   try {
     table.reserve(static_cast<std::size_t>(source.count));
     passes.reserve(static_cast<std::size_t>(source.count));
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return ProgramFailure(kOutOfMemory);
   }
-  const int error = ForEachRecord(source, [&](std::int64_t, const UserRecord& stored) {
+  bool tooMany = false;
+  const Failure failure = ForEachRecord(source, [&](std::int64_t, const UserRecord& stored, bool) {
+    if (table.size() >= static_cast<std::size_t>(kMostSortedRecords)) {
+      tooMany = true;
+      return false;
+    }
     Presented p = Present(options, stored);
-    table.push_back(p.record);
-    passes.push_back(p.passes);
+    try {
+      table.push_back(p.record);
+      passes.push_back(p.passes);
+    } catch (const std::bad_alloc&) {
+      tooMany = true;
+      return false;
+    }
     return true;
   });
-  if (error != 0) return error;
+  if (tooMany) return ProgramFailure(kOutOfMemory);
+  if (failure) return failure;
   const SortedUsers sorted = SortUsersByName(std::move(table), options.descending ? 1 : 0);
   begin();
   const std::size_t positions = sorted.index.size();
-  for (std::size_t p = 0; p < positions && out.Error() == 0; ++p) {
+  for (std::size_t p = 0; p < positions && !out.Error(); ++p) {
     const auto slot = static_cast<std::size_t>(sorted.index[p]);
     const UserRecord& record = sorted.table[slot];
     if (Shown(options, record, passes[slot])) emit(static_cast<std::int64_t>(slot) + 1, record);
     after(p + 1 == positions);
   }
-  return 0;
+  return {};
 }
 
 template <typename Begin, typename Emit, typename After>
-int Walk(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin, Emit emit,
-         After after) {
+Failure Walk(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
+             Emit emit, After after) {
   return options.sort ? WalkSorted(options, source, out, begin, emit, after)
                       : WalkNatural(options, source, out, begin, emit, after);
 }
 
 // Record after record in file order, as the export, csv and json go.
 template <typename Emit>
-int WalkFileOrder(const CommandOptions& options, UserSource& source, OutputFile& out, Emit emit) {
-  return ForEachRecord(source, [&](std::int64_t n, const UserRecord& record) {
+Failure WalkFileOrder(const CommandOptions& options, UserSource& source, OutputFile& out,
+                      Emit emit) {
+  return ForEachRecord(source, [&](std::int64_t n, const UserRecord& record, bool) {
     if (Shown(options, record, PassesFilter(options.filter, record))) {
       emit(n, record);
       return out.FlushWhenFull();
@@ -124,15 +155,20 @@ int WalkFileOrder(const CommandOptions& options, UserSource& source, OutputFile&
 }
 
 Outcome RunExport(const CommandOptions& options, UserSource& source, OutputFile& out) {
+  const bool terminal = out.Terminal();
   return {WalkFileOrder(options, source, out, [&](std::int64_t, const UserRecord& record) {
-    AppendDelimitedLine(out.Pending(), record);
+    if (terminal)
+      AppendLineForTerminal(out.Pending(), DelimitedLine(record));
+    else
+      AppendDelimitedLine(out.Pending(), record);
   })};
 }
 
 Outcome RunCsv(const CommandOptions& options, UserSource& source, OutputFile& out) {
+  const TextForm form = RecordText(options, out, TextForm::Utf8);
   out.Pending() += CsvHeader();
   return {WalkFileOrder(options, source, out, [&](std::int64_t n, const UserRecord& record) {
-    AppendCsvRow(out.Pending(), n, record, options.utf8);
+    AppendCsvRow(out.Pending(), n, record, form);
   })};
 }
 
@@ -144,22 +180,25 @@ Outcome RunJson(const CommandOptions& options, UserSource& source, OutputFile& o
 
 Outcome RunList(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const ListOrder order = options.sort ? ListOrder::Sorted : ListOrder::Natural;
+  const TextForm form = RecordText(options, out, TextForm::Screen);
   return {Walk(
       options, source, out, [] {},
       [&](std::int64_t, const UserRecord& record) {
-        const std::string line = ListLineText(record, order);
-        if (options.utf8)
-          AppendScreenUtf8(out.Pending(), line);
-        else
-          out.Pending() += line;
+        AppendText(out.Pending(), ListLineText(record, order), form);
         out.Pending() += '\n';
       },
       [&](bool) { out.FlushWhenFull(); })};
 }
 
 Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile& out) {
+  const bool terminal = out.Terminal();
   ReportWriter report(options.sort ? ReportOrder::Sorted : ReportOrder::Natural,
-                      [&out](std::string_view bytes) { return out.Write(bytes); });
+                      [&out, terminal](std::string_view line) {
+                        if (!terminal) return out.Write(line);
+                        std::string shown;
+                        AppendLineForTerminal(shown, line);
+                        return out.Write(shown);
+                      });
   return {Walk(
       options, source, out, [&] { report.Heading(); },
       [&](std::int64_t, const UserRecord& record) { report.UserLine(record); },
@@ -168,36 +207,37 @@ Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile&
 
 Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const std::string searchName = SearchName(options.name);
+  const TextForm form = RecordText(options, out, TextForm::Screen);
   bool found = false;
-  const int error = ForEachRecord(source, [&](std::int64_t n, const UserRecord& record) {
-    if (!MatchesSearchName(record, searchName)) return true;
-    out.Pending() += DetailText(record, n, options.utf8);
-    found = true;
-    return false;  // the first match only, as the find tool shows it
-  });
-  if (error != 0) return {error};
+  const Failure failure =
+      ForEachRecord(source, [&](std::int64_t n, const UserRecord& record, bool) {
+        if (!MatchesSearchName(record, searchName)) return true;
+        out.Pending() += DetailText(record, n, form);
+        found = true;
+        return false;  // the first match only, as the find tool shows it
+      });
+  if (failure) return {failure};
   if (!found) {
     Message(std::string(kNoUserFoundText));
-    return {0, kExitNoSuchUser};
+    return {{}, kExitNoSuchUser};
   }
   return {};
 }
 
 Outcome RunCheck(UserSource& source, OutputFile& out) {
   CheckFindings findings;
-  const int error = CheckUserFile(source, findings);
-  if (error != 0) return {error};
+  if (const Failure failure = CheckUserFile(source, findings)) return {failure};
   out.Pending() += CheckReport(findings);
-  return {0, findings.Problems() == 0 ? kExitOk : kExitProblems};
+  return {{}, findings.Problems() == 0 ? kExitOk : kExitProblems};
 }
 
 Outcome RunStatsCommand(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const StatsRun run = RunStats(options, source, out);
-  if (run.svgError != 0) {
-    Message(ErrorText(run.svgError) + ": " + options.svgFile);
-    return {0, kExitFileError};
+  if (run.svg) {
+    Report(OutputName(options.svgFile), run.svg);
+    return {{}, kExitFileError};
   }
-  return {run.userFileError};
+  return {run.userFile};
 }
 
 Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& out) {
@@ -222,54 +262,46 @@ Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& o
   return {};
 }
 
-// A DOS path from VX.CFG is code page 437; a host path is shown as given.
-std::string ShownName(const std::string& name, bool dosName) {
-  if (name.empty()) return "VX.CFG names no file";
-  return dosName ? EscapedForMessage(name) : name;
-}
-
 }  // namespace
 
 int RunCommand(const CommandOptions& options) {
-  const bool fromConfig = !options.usersFile;
-  if (fromConfig) {
-    // VX.CFG names a DOS path: the drive map must be set up as vx sets it,
-    // and a setting that does not work as written is reported as vx does.
+  if (!options.usersFile) {
+    // VX.CFG names a DOS path: the drive map is set up as vx sets it, and
+    // a setting that does not work as written is refused as vx refuses it.
     const DriveSetup drives = ConfigureDrivesFromEnvironment();
-    for (const std::string& entry : drives.ignoredEntries)
-      Message("VX_DRIVES: ignored \"" + entry + "\"");
-    if (drives.usedDefault) Message("VX_DRIVES names no usable drive; C=/ was used");
+    if (!drives.fault.empty()) {
+      Message("VX_DRIVES: " + drives.fault);
+      return kExitFileError;
+    }
   }
 
   UserSource source;
-  const SourceFailure failure = OpenUserSource(options.usersFile, source);
-  if (failure.error != 0) {
-    Message(ErrorText(failure.error) + ": " + ShownName(failure.name, fromConfig));
+  if (const SourceFailure opened = OpenUserSource(options.usersFile, source); opened.failure) {
+    Report(ShownSourceName(opened.name, opened.dosName), opened.failure);
     return kExitFileError;
   }
 
   OutputFile out;
-  if (const int error = out.Open(options.outputFile); error != 0) {
+  if (const Failure failure = out.Open(options.outputFile, {source.device, source.inode})) {
     CloseUserSource(source);
-    Message(ErrorText(error) + ": " + options.outputFile);
+    Report(OutputName(options.outputFile), failure);
     return kExitFileError;
   }
 
   const Outcome outcome = RunBody(options, source, out);
   CloseUserSource(source);
-  if (outcome.fileError != 0) {
+  if (outcome.failure) {
     out.Abandon();
-    Message(ErrorText(outcome.fileError) + ": " + ShownName(source.name, fromConfig));
+    Report(ShownSourceName(source.name, source.dosName), outcome.failure);
     return kExitFileError;
   }
   if (outcome.status == kExitNoSuchUser || outcome.status == kExitFileError) {
     out.Discard();  // nothing to write: an output file stays as it was
     return outcome.status;
   }
-  if (const int error = out.Error() != 0 ? out.Error() : out.Finish(); error != 0) {
+  if (const Failure failure = out.Error() ? out.Error() : out.Finish()) {
     out.Discard();
-    Message(ErrorText(error) + ": " +
-            (options.outputFile.empty() ? std::string("standard output") : options.outputFile));
+    Report(OutputName(options.outputFile), failure);
     return kExitFileError;
   }
   return outcome.status;

@@ -25,21 +25,21 @@ enum class StatsForm { Table, Chart, Json };
 
 struct CommandOptions {
   Command command = Command::Export;
-  std::optional<std::string> usersFile;  // a host path; none: the one VX.CFG names
-  std::string outputFile;                // empty: standard output
+  std::optional<std::string> usersFile;  // a host path, "-" standard input; none: VX.CFG's
+  std::string outputFile;                // empty or "-": standard output
   RecordFilter filter;
   bool sort = false;        // list, report: in name order (F4)
   bool descending = false;  // list, report: Z to A when sorted (F5)
   bool lastFirst = false;   // list, report: LAST FIRST names (F3)
-  bool utf8 = false;        // csv, list, show: text in UTF-8 rather than as stored (list,
-                            // show: as the screen shows it, control bytes as glyphs)
+  bool cp437 = false;       // csv, list, show: text as stored rather than in UTF-8
+                            // (never on a terminal, which sees every byte as its glyph)
   std::string name;         // show: the name to find, code page 437
   StatsForm statsForm = StatsForm::Table;  // stats: --chart, --json
   std::string svgFile;                     // stats: --svg, the picture's file
 };
 
-// Runs the command; messages go to standard error as "vxutil: " and the
-// program's error text. Returns the exit status.
+// Runs the command; messages go to standard error as "vxutil: NAME:
+// reason". Returns the exit status.
 int RunCommand(const CommandOptions& options);
 
 }  // namespace vx::cli

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/user_source.h"
 #include "platform/error_numbers.h"
 
 namespace vx::cli {
@@ -57,47 +58,56 @@ void ForgetTemporary() {
 }
 
 // The permission bits a newly created file gets under the process's umask.
-int CreationMode() {
+mode_t CreationMode() {
   const mode_t mask = umask(0);
   umask(mask);
-  return 0666 & ~static_cast<int>(mask);
+  return 0666 & ~mask;
 }
 
-int HostError(int hostError) { return ErrorNumberFromHost(hostError); }
+bool SameFile(const struct stat& st, FileIdentity users) {
+  return users.inode != 0 && st.st_dev == users.device && st.st_ino == users.inode;
+}
+
+constexpr const char* kIsTheUserFile = "it is the user file, which is only ever read";
 
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
 
-int OutputFile::Open(const std::string& path) {
-  error_ = 0;
-  if (path.empty()) {
+Failure OutputFile::Open(const std::string& path, FileIdentity users) {
+  error_ = {};
+  if (path.empty() || path == kStandardStream) {
     fd_ = STDOUT_FILENO;
-    return 0;
+    struct stat st;
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, users))
+      return error_ = RefusedFailure(kAccessDenied, kIsTheUserFile);
+    terminal_ = isatty(fd_) != 0;
+    return {};
   }
   target_ = path;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return error_ = kAccessDenied;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode))
+      return error_ = RefusedFailure(kAccessDenied, "a symbolic link, which is never followed");
+    if (S_ISDIR(st.st_mode)) return error_ = HostFailure(EISDIR);
     if (!S_ISREG(st.st_mode)) {
       // A device or a FIFO: written as it is.
-      fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd_ < 0) return error_ = HostError(errno);
+      fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd_ < 0) return error_ = HostFailure(errno);
       ownsFd_ = true;
+      terminal_ = isatty(fd_) != 0;
       target_.clear();
-      return 0;
+      return {};
     }
-    mode_ = static_cast<int>(st.st_mode & 07777);
-    // A symbolic link keeps pointing where it did: the file it names is
-    // the one replaced.
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) target_ = resolved;
+    if (SameFile(st, users)) return error_ = RefusedFailure(kAccessDenied, kIsTheUserFile);
+    mode_ = st.st_mode & 0777;  // never a set-ID or sticky bit
   } else {
     mode_ = CreationMode();
   }
 
   // A hidden name beside the target, on the same file system, so that the
-  // rename at the end is atomic.
+  // rename at the end is atomic and replaces whatever is at the name then
+  // (a link put there meanwhile included) without following it.
   const std::filesystem::path place(target_);
   std::string hidden = ".";
   hidden += place.filename().string();
@@ -107,23 +117,23 @@ int OutputFile::Open(const std::string& path) {
   if (fd_ < 0) {
     const int hostError = errno;
     fd_ = -1;
-    // A directory on the way that is not there.
-    return error_ = hostError == ENOENT ? ErrorNumberFromHost(ENOENT, false) : HostError(hostError);
+    // ENOENT here is a directory on the way that is not there.
+    return error_ = HostFailure(hostError, hostError != ENOENT);
   }
   ownsFd_ = true;
   temporary_ = pattern;
   WatchTemporary(temporary_);
-  return 0;
+  return {};
 }
 
 bool OutputFile::WritePending() {
-  if (error_ != 0) return false;
+  if (error_) return false;
   std::size_t done = 0;
   while (done < pending_.size()) {
     const ssize_t put = write(fd_, pending_.data() + done, pending_.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
-      error_ = HostError(errno);
+      error_ = HostFailure(errno);
       return false;
     }
     done += static_cast<std::size_t>(put);
@@ -133,7 +143,7 @@ bool OutputFile::WritePending() {
 }
 
 bool OutputFile::FlushWhenFull() {
-  if (pending_.size() < kWriteChunk) return error_ == 0;
+  if (pending_.size() < kWriteChunk) return !error_;
   return WritePending();
 }
 
@@ -142,32 +152,31 @@ bool OutputFile::Write(std::string_view bytes) {
   return FlushWhenFull();
 }
 
-int OutputFile::Finish() {
+Failure OutputFile::Finish() {
   if (fd_ < 0) return error_;
   if (!WritePending()) {
     Discard();
     return error_;
   }
   if (!temporary_.empty()) {
-    if (fchmod(fd_, static_cast<mode_t>(mode_)) != 0) error_ = HostError(errno);
+    if (fchmod(fd_, mode_) != 0) error_ = HostFailure(errno);
     // A late write error (a full disk, a quota) shows at the close.
-    if (close(fd_) != 0 && error_ == 0) error_ = HostError(errno);
+    if (close(fd_) != 0 && !error_) error_ = HostFailure(errno);
     fd_ = -1;
     ownsFd_ = false;
-    if (error_ == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) error_ = HostError(errno);
-    if (error_ != 0) unlink(temporary_.c_str());
+    if (!error_ && rename(temporary_.c_str(), target_.c_str()) != 0) error_ = HostFailure(errno);
+    if (error_) unlink(temporary_.c_str());
     temporary_.clear();
     ForgetTemporary();
     return error_;
   }
   if (ownsFd_) {
-    if (close(fd_) != 0 && error_ == 0) error_ = HostError(errno);
+    if (close(fd_) != 0 && !error_) error_ = HostFailure(errno);
     ownsFd_ = false;
   }
   fd_ = -1;
   return error_;
 }
-
 void OutputFile::Abandon() {
   if (temporary_.empty() && fd_ >= 0) WritePending();
   Discard();

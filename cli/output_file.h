@@ -1,17 +1,31 @@
-// Where a command's output goes: standard output, or the file named by
-// --output. A file is written under a temporary name in its own directory
-// and renamed over the target only when the command succeeded, so the
-// target is either the whole new output or left as it was; a failure, or
-// a signal that ends the program on the way, removes the temporary file.
-// A target that exists but is no regular file (a device such as /dev/null,
-// a FIFO) is written directly, as there is nothing there to keep.
-// Failures are the program's file error numbers.
+// Where a command's output goes: standard output (no --output, or "-"), or
+// the file named by --output. A file is written under a temporary name in
+// its own directory and renamed over the target only when the command
+// succeeded, so the target is either the whole new output or left as it
+// was; a failure, or a signal that ends the program on the way, removes the
+// temporary file. A symbolic link at the name is refused, never followed,
+// and so is the user file itself (the same device and inode, a hard link
+// included), on standard output too. A new file gets mode 0666 less the
+// umask, a replaced one keeps its permission bits; neither ever gets a
+// set-user-ID, set-group-ID or sticky bit. A target that exists but is no
+// regular file (a device such as /dev/null, a FIFO) is written directly,
+// as there is nothing there to keep.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
+#include "cli/failure.h"
+
 namespace vx::cli {
+
+// The host identity of the user file, which no output may replace.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;  // 0: none (a pipe, nothing to guard)
+};
 
 class OutputFile {
  public:
@@ -20,10 +34,13 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Standard output when path is empty, else the file. 0 or the error
-  // number (76 for a directory that is not there, 75 for a target that is
-  // a directory).
-  int Open(const std::string& path);
+  // Standard output when path is empty or "-", else the file; `users` is
+  // the user file's identity. An empty failure, or why the output cannot
+  // be written there.
+  Failure Open(const std::string& path, FileIdentity users);
+  // The output goes to a terminal, where no byte of data may act as a
+  // control.
+  bool Terminal() const { return terminal_; }
 
   // The bytes not yet written: commands append to it, then call Flush.
   std::string& Pending() { return pending_; }
@@ -33,9 +50,9 @@ class OutputFile {
   // Appends bytes and writes them when enough are gathered.
   bool Write(std::string_view bytes);
 
-  // Writes what is pending, closes and puts the file in place. 0 or the
-  // error number; on failure the target stays as it was.
-  int Finish();
+  // Writes what is pending, closes and puts the file in place. An empty
+  // failure, or what failed; on failure the target stays as it was.
+  Failure Finish();
   // Gives the output up: the temporary file goes, the target stays.
   void Discard();
   // Ends an output that stopped on the way: a file named by --output is
@@ -44,7 +61,7 @@ class OutputFile {
   // VX_DEL.TXT keeps the lines before a record that cannot be read.
   void Abandon();
 
-  int Error() const { return error_; }
+  const Failure& Error() const { return error_; }
 
  private:
   bool WritePending();
@@ -53,8 +70,9 @@ class OutputFile {
   std::string temporary_;  // the file written, renamed over target_ at the end
   int fd_ = -1;
   bool ownsFd_ = false;
-  int mode_ = 0666;  // permission bits the finished file gets
-  int error_ = 0;
+  bool terminal_ = false;
+  mode_t mode_ = 0666;  // permission bits the finished file gets
+  Failure error_;
   std::string pending_;
 };
 

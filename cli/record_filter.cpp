@@ -60,6 +60,20 @@ std::optional<int> ParseCallDate(std::string_view text) {
   return year * 10000 + month * 100 + day;
 }
 
+std::optional<int> PackedDateDay(PackedDate date) {
+  const DateFields fields = UnpackDate(date);
+  if (fields.day < 1 || fields.day > DaysInMonth(fields.year, fields.month)) return std::nullopt;
+  return fields.year * 10000 + fields.month * 100 + fields.day;
+}
+
+std::string IsoDate(int day) {
+  const auto digits = [](int value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+  };
+  return digits(day / 10000, 4) + "-" + digits(day / 100 % 100, 2) + "-" + digits(day % 100, 2);
+}
+
 bool IsNoCallDate(std::string_view firstEight) {
   if (firstEight == "00-00-00") return true;
   return firstEight.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;

@@ -39,6 +39,13 @@ bool ParseLevelRange(std::string_view text, int& min, std::optional<int>& max);
 // (month 1 to 12, day 1 to the month's last, 29 February in leap years).
 std::optional<int> ParseCallDate(std::string_view text);
 
+// A packed date (the subscription date) as a number YYYYMMDD; nothing when
+// it names no real day, the two bytes 0 of a date never set included.
+std::optional<int> PackedDateDay(PackedDate date);
+
+// A day YYYYMMDD in ISO 8601 form, "1994-01-14".
+std::string IsoDate(int day);
+
 // True when the last call's first 8 characters hold no date at all:
 // only blanks and NULs, or "00-00-00" as a board writes for a slot that
 // never called.

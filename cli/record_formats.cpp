@@ -1,28 +1,21 @@
 #include "cli/record_formats.h"
 
+#include <optional>
 #include <string_view>
 
+#include "cli/record_filter.h"
 #include "cli/text_encoding.h"
-#include "platform/cp437.h"
 #include "userfile/user_fields.h"
 
 namespace vx::cli {
 
 namespace {
 
-void AppendText(std::string& out, std::string_view text, bool utf8) {
-  if (utf8)
-    AppendScreenUtf8(out, text);
-  else
-    out += text;
-}
-
-void AppendCsvText(std::string& out, std::string_view text, bool utf8) {
+void AppendCsvText(std::string& out, const std::string& text, TextForm form) {
   out += ',';
-  if (utf8)
-    AppendCsvField(out, Cp437ToUtf8(text));
-  else
-    AppendCsvField(out, text);
+  std::string field;
+  AppendText(field, TrimTrailingBlanks(text), form);
+  AppendCsvField(out, field);
 }
 
 void AppendCsvNumber(std::string& out, long long value) {
@@ -51,6 +44,15 @@ void AppendJsonText(std::string& out, std::string_view key, std::string_view cp4
   AppendJsonString(out, cp437);
 }
 
+// A day in ISO 8601 form, or null for none.
+void AppendJsonDate(std::string& out, std::string_view key, std::optional<int> day) {
+  AppendJsonKey(out, key);
+  if (day)
+    out += '"' + IsoDate(*day) + '"';
+  else
+    out += "null";
+}
+
 // A field under its name, decoded: a number field as its number, a yes/no
 // field as true or false, any other as its export text.
 void AppendJsonField(std::string& out, UserField field, const UserRecord& record) {
@@ -75,13 +77,13 @@ std::string CsvHeader() {
 }
 
 void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
-                  bool utf8) {
+                  TextForm form) {
   out += std::to_string(recordNumber);
   for (const UserFieldEntry& field : UserFields()) {
     if (field.number)
       AppendCsvNumber(out, field.number(record));
     else
-      AppendCsvText(out, field.exportText(record), utf8);
+      AppendCsvText(out, field.exportText(record), form);
   }
   out += "\r\n";
 }
@@ -97,9 +99,16 @@ void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecor
   AppendJsonField(out, UserField::UserName, record);
   AppendJsonField(out, UserField::CityState, record);
   AppendJsonField(out, UserField::SecurityLevel, record);
-  // The whole field without its trailing blanks, where the export keeps them.
-  AppendJsonText(out, FieldEntry(UserField::LastCall).name, TrimTrailingBlanks(LastCall(record)));
-  AppendJsonField(out, UserField::SubscriptionDate, record);
+  // The day of the last call's MM-DD-YY (YY of 80 or more 19YY, else
+  // 20YY), and the whole field without its trailing blanks, time included.
+  const std::string_view lastCall = FieldEntry(UserField::LastCall).name;
+  const std::string called = TrimTrailingBlanks(LastCall(record));
+  AppendJsonDate(out, lastCall, ParseCallDate(called.substr(0, 8)));
+  AppendJsonText(out, std::string(lastCall) + "Text", called);
+  const std::string_view subscribed = FieldEntry(UserField::SubscriptionDate).name;
+  AppendJsonDate(out, subscribed, PackedDateDay(SubscriptionDate(record)));
+  AppendJsonText(out, std::string(subscribed) + "Text",
+                 FieldEntry(UserField::SubscriptionDate).exportText(record));
   AppendJsonField(out, UserField::CallCount, record);
   AppendJsonField(out, UserField::DownloadCount, record);
   AppendJsonField(out, UserField::UploadCount, record);
@@ -116,7 +125,7 @@ void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecor
   out += "}\n";
 }
 
-std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool utf8) {
+std::string DetailText(const UserRecord& record, std::int64_t recordNumber, TextForm form) {
   std::string out;
   // The form's boxes row by row, left to right.
   for (const FormSlot& slot : DetailFormBoxes()) {
@@ -129,7 +138,7 @@ std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool
     else if (slot.field->number)
       out += std::to_string(slot.field->number(record));
     else
-      AppendText(out, slot.field->plainText(record), utf8);
+      AppendText(out, slot.field->plainText(record), form);
     out += '\n';
   }
   return out;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/text_encoding.h"
 #include "userfile/user_record.h"
 
 namespace vx::cli {
@@ -17,21 +18,25 @@ namespace vx::cli {
 std::string CsvHeader();
 
 // One CSV row, CR LF included: the record number and the export's 24
-// items, with the numbers in plain decimal ("12", "-5") rather than the
-// export's blank-led form; fields quoted by RFC 4180 where they need it.
-// Text as stored, or converted to UTF-8 when utf8 is set.
-void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record, bool utf8);
+// items, every text without its trailing blanks and with the numbers in
+// plain decimal ("12", "-5") rather than the export's blank-led form;
+// fields quoted by RFC 4180 where they need it. Text in the form asked
+// for (UTF-8 in the usual case).
+void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
+                  TextForm form);
 
 // One JSON object on one line, "\n" included, UTF-8: the record number,
 // whether it is listable, and every interpreted field under its name,
 // decoded (texts without their trailing blanks, numbers as numbers, flags
-// as true or false). The password is never written.
+// as true or false). The two dates are ISO 8601 days ("1994-01-14"), or
+// null where the record holds no real day, each with its text as stored
+// beside it (LastCallText, SubscriptionDateText). The password is never
+// written.
 void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecord& record);
 
 // The detail form's values as lines "Label        : value", "\n" ended,
 // in the form's reading order; the password is shown as the form shows it
-// (a mask, or nothing when there is none). Text as stored, or in UTF-8 as
-// the screen shows it (control bytes as their PC glyphs).
-std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool utf8);
+// (a mask, or nothing when there is none). Text in the form asked for.
+std::string DetailText(const UserRecord& record, std::int64_t recordNumber, TextForm form);
 
 }  // namespace vx::cli

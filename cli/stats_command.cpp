@@ -22,19 +22,6 @@ namespace {
 
 // True when `target` names the user file being read (the same file, through
 // any name or link), which the picture must never replace.
-bool IsTheUserFile(const std::string& target, const UserSource& source, bool dosPath) {
-  struct stat written {};
-  if (stat(target.c_str(), &written) != 0) return false;
-  struct stat read {};
-  if (source.fd >= 0) {
-    if (fstat(source.fd, &read) != 0) return false;
-  } else {
-    const HostPath host = dosPath ? ResolveDosFile(source.name) : HostPath{};
-    if (host.error != 0 || !host.found || stat(host.HostName().c_str(), &read) != 0) return false;
-  }
-  return written.st_dev == read.st_dev && written.st_ino == read.st_ino;
-}
-
 }  // namespace
 
 std::string UserFileTitle(std::string_view name, bool dosPath) {
@@ -63,19 +50,18 @@ std::string UserFileTitle(std::string_view name, bool dosPath) {
 
 StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile& out) {
   UserStats stats;
-  if (const int error = GatherUserStats(source, options.filter, stats); error != 0)
-    return {error, 0};
+  if (const Failure failure = GatherUserStats(source, options.filter, stats)) return {failure, {}};
   const std::string title = UserFileTitle(source.name, !options.usersFile);
 
   if (!options.svgFile.empty()) {
-    if (IsTheUserFile(options.svgFile, source, !options.usersFile)) return {0, kAccessDenied};
+    // Written like --output: never over the user file, never through a link.
     OutputFile picture;
-    int error = picture.Open(options.svgFile);
-    if (error == 0) {
+    Failure failure = picture.Open(options.svgFile, {source.device, source.inode});
+    if (!failure) {
       picture.Pending() = StatsSvg(stats, title);
-      error = picture.Finish();
+      failure = picture.Finish();
     }
-    if (error != 0) return {0, error};
+    if (failure) return {{}, failure};
   }
 
   switch (options.statsForm) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/failure.h"
 #include "cli/output_file.h"
 #include "cli/user_source.h"
 
@@ -14,13 +15,13 @@ namespace vx::cli {
 
 // What failed, as file error numbers; 0 where nothing did.
 struct StatsRun {
-  int userFileError = 0;  // reading the user file: nothing was written
-  int svgError = 0;       // writing the picture: the text was not written either
+  Failure userFile;  // reading the user file: nothing was written
+  Failure svg;       // writing the picture: the text was not written either
 };
 
 // Gathers the counts of the open user file and puts their text in `out`'s
 // pending bytes, after writing the picture to options.svgFile when one is
-// named; the user file itself is never replaced (75, Access denied). Bars are drawn with block
+// named; the user file itself is never replaced, nor a link followed. Bars are drawn with block
 // characters only when standard output is a UTF-8 terminal and NO_COLOR is not set.
 StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile& out);
 

@@ -11,6 +11,31 @@ void AppendScreenUtf8(std::string& out, std::string_view cp437) {
   for (const char ch : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
 }
 
+void AppendText(std::string& out, std::string_view cp437, TextForm form) {
+  switch (form) {
+    case TextForm::Bytes:
+      out += cp437;
+      return;
+    case TextForm::Utf8:
+      out += Cp437ToUtf8(cp437);
+      return;
+    case TextForm::Screen:
+      AppendScreenUtf8(out, cp437);
+      return;
+  }
+}
+
+void AppendLineForTerminal(std::string& out, std::string_view line) {
+  static constexpr std::string_view kLineEnd = "\r\n", kPageEnd = "\f\r\n";
+  if (line == kPageEnd) {
+    out += line;
+    return;
+  }
+  const bool ended = line.size() >= kLineEnd.size() && line.substr(line.size() - 2) == kLineEnd;
+  AppendScreenUtf8(out, ended ? line.substr(0, line.size() - 2) : line);
+  if (ended) out += kLineEnd;
+}
+
 std::string ArgumentToCp437(std::string_view argument) {
   std::string converted;
   std::size_t pos = 0;
@@ -80,7 +105,7 @@ void AppendJsonCharacter(std::string& out, char32_t cp) {
     default:
       break;
   }
-  if (cp < 0x20) {
+  if (cp < 0x20 || cp == 0x7F) {
     out += "\\u00";
     out += kHex[cp >> 4];
     out += kHex[cp & 15];
@@ -117,21 +142,7 @@ void AppendJsonUtf8String(std::string& out, std::string_view utf8) {
 }
 
 std::string EscapedForMessage(std::string_view cp437) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : cp437) {
-    const auto code = static_cast<std::uint8_t>(ch);
-    if (code < 0x20 || code == 0x7F) {
-      out += "\\x";
-      out += kHex[code >> 4];
-      out += kHex[code & 15];
-    } else if (code < 0x80) {
-      out += ch;
-    } else {
-      AppendUtf8(out, Cp437ToUnicode(code));
-    }
-  }
-  return out;
+  return EscapedForTerminal(Cp437ToUtf8(cp437));
 }
 
 }  // namespace vx::cli

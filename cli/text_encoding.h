@@ -1,8 +1,8 @@
 // Text conversions of the command-line companion: code page 437 text in
-// UTF-8 as the screen shows it, command-line words (UTF-8) back to code
-// page 437 for matching, and the quoting of CSV fields and JSON strings.
-// The plain conversion of CP437 text to UTF-8 is Cp437ToUtf8 of
-// platform/cp437.h.
+// UTF-8 or as the screen shows it, command-line words (UTF-8) back to code
+// page 437 for matching, the quoting of CSV fields and JSON strings, and
+// vx's own lines made safe for a terminal. The plain conversion of CP437
+// text to UTF-8 is Cp437ToUtf8 of platform/cp437.h.
 #pragma once
 
 #include <string>
@@ -10,10 +10,27 @@
 
 namespace vx::cli {
 
+// How an output writes the code page 437 text of a record.
+enum class TextForm {
+  Bytes,   // as stored, byte for byte
+  Utf8,    // UTF-8: bytes 128 to 255 as their characters, the rest as they are
+  Screen,  // UTF-8 as vx's screen shows it: every byte as its glyph
+};
+
+// Appends the CP437 text in the form asked for.
+void AppendText(std::string& out, std::string_view cp437, TextForm form);
+
 // Appends the CP437 text in UTF-8 as vx's screen shows it: every byte as
 // its character, codes 1 to 31 and 127 as the PC glyphs, 0 as a blank, so
 // that no byte acts as a control and a line stays one line.
 void AppendScreenUtf8(std::string& out, std::string_view cp437);
+
+// Appends one line of a file vx writes (the export's and the report's
+// lines, CR LF ended) as a terminal may show it: every byte before the
+// closing CR LF as the screen shows it, the CR LF kept, and the report's
+// page end, a line of a form feed alone, kept as it is. So the data in the
+// line shows and never acts, and the layout stays.
+void AppendLineForTerminal(std::string& out, std::string_view line);
 
 // A word of the command line in CP437: read as UTF-8 when it is valid
 // UTF-8 whose every character CP437 holds, else taken byte for byte.
@@ -26,7 +43,8 @@ void AppendCsvField(std::string& out, std::string_view text);
 
 // Appends a JSON string of the CP437 text: the double quotes, the text as
 // UTF-8, with the double quote, the backslash and the control bytes 0 to
-// 31 escaped (\n, \r, \t, \b, \f or \u00XX).
+// 31 and 127 escaped (\n, \r, \t, \b, \f or \u00XX), so that the string
+// holds no control character at all.
 void AppendJsonString(std::string& out, std::string_view cp437);
 
 // Appends a JSON string of text that is UTF-8 already, escaped as
@@ -34,8 +52,8 @@ void AppendJsonString(std::string& out, std::string_view cp437);
 // character becomes U+FFFD.
 void AppendJsonUtf8String(std::string& out, std::string_view utf8);
 
-// The text with bytes 0 to 31 and 127 written as \xHH and the rest as
-// UTF-8, for messages that must not act on the terminal.
+// The CP437 text in UTF-8 with its control bytes written as \xHH, for
+// messages that must not act on the terminal.
 std::string EscapedForMessage(std::string_view cp437);
 
 }  // namespace vx::cli

@@ -21,14 +21,10 @@ bool HasControlByte(std::string_view text) {
   return false;
 }
 
-// A subscription date is real when its month is 1 to 12 and its day one of
-// that month's; the two bytes 0 mean that none was ever set.
+// A subscription date is real when it names a real day; the two bytes 0
+// mean that none was ever set.
 bool SubscriptionDateIsReal(PackedDate date) {
-  if (date.high == 0 && date.low == 0) return true;
-  const int year = 1980 + (date.high >> 1);
-  const int month = (date.high & 1) * 8 + (date.low >> 5);
-  const int day = date.low & 31;
-  return day >= 1 && day <= DaysInMonth(year, month);
+  return (date.high == 0 && date.low == 0) || PackedDateDay(date).has_value();
 }
 
 std::string Plural(std::int64_t n, std::string_view word) {
@@ -43,18 +39,13 @@ std::int64_t CheckFindings::Problems() const {
          static_cast<std::int64_t>(controlNames.size());
 }
 
-int CheckUserFile(UserSource& source, CheckFindings& findings) {
+Failure CheckUserFile(UserSource& source, CheckFindings& findings) {
   findings = CheckFindings{};
-  findings.size = source.size;
-  findings.records = source.count;
-  findings.wholeRecords = source.size / kRecordLength;
-  findings.partialBytes = source.size % kRecordLength;
-
   std::unordered_map<std::string, std::size_t> seen;  // name -> its entry in `names`
   std::vector<CheckFindings::Duplicate> names;
-  const int error = ForEachRecord(
+  const Failure failure = ForEachRecord(
       source,
-      [&](std::int64_t n, const UserRecord& record) {
+      [&](std::int64_t n, const UserRecord& record, bool) {
         if (IsListable(record)) ++findings.listable;
         if (IsNewUserPlaceholder(record)) return true;  // an empty slot: nothing in it to check
         const std::string name = TrimTrailingBlanks(UserName(record));
@@ -72,10 +63,15 @@ int CheckUserFile(UserSource& source, CheckFindings& findings) {
         if (HasControlByte(UserName(record))) findings.controlNames.push_back({n, name});
         return true;
       },
-      findings.wholeRecords);
+      PartialRecord::Ignored);
   for (CheckFindings::Duplicate& entry : names)
     if (entry.records.size() > 1) findings.duplicates.push_back(std::move(entry));
-  return error;
+  // A stream's length is known only now that it has been read.
+  findings.size = source.size;
+  findings.records = source.count;
+  findings.wholeRecords = source.size / kRecordLength;
+  findings.partialBytes = source.size % kRecordLength;
+  return failure;
 }
 
 std::string CheckReport(const CheckFindings& f) {

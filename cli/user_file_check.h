@@ -46,9 +46,9 @@ struct CheckFindings {
   std::int64_t Problems() const;
 };
 
-// Reads the whole records of the open file; 0 or the error number of a
-// read that failed.
-int CheckUserFile(UserSource& source, CheckFindings& findings);
+// Reads the whole records of the open file; an empty failure, or that of
+// a read that failed.
+Failure CheckUserFile(UserSource& source, CheckFindings& findings);
 
 // The findings as text lines, "\n" ended, ending with "result: clean" or
 // "result: N problem(s)".

@@ -1,6 +1,7 @@
 #include "cli/user_source.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/cp437.h"
+#include "platform/dos_path.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "platform/regular_file.h"
@@ -18,113 +21,194 @@ namespace vx::cli {
 
 namespace {
 
-constexpr std::int64_t kRecordsPerChunk = 512;  // 64 KiB a read
+constexpr std::size_t kChunkBytes = 512 * kRecordLength;  // 64 KiB a read
 
-// The error number of a failed open of a host path: a missing file is
+// The failure of a host path that could not be opened: a missing file is
 // 53, a missing directory on the way 76, as in the drive map's walk.
-int OpenErrorNumber(int hostError, const std::string& path) {
-  if (hostError != ENOENT) return ErrorNumberFromHost(hostError);
+Failure OpenFailure(int hostError, const std::string& path) {
+  if (hostError != ENOENT) return HostFailure(hostError);
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (parent.empty()) parent = ".";
   std::error_code ec;
-  return ErrorNumberFromHost(ENOENT, std::filesystem::is_directory(parent, ec));
+  return HostFailure(ENOENT, std::filesystem::is_directory(parent, ec));
 }
 
-int OpenHostFile(const std::string& path, UserSource& source) {
-  // A FIFO handed over as the user file cannot hang the open; it is
-  // refused like any file that is not a regular one.
-  const OpenedFile file = OpenRegularFile(path, O_RDONLY);
-  if (file.refused) return file.ErrorNumber();
-  if (file.fd < 0) return OpenErrorNumber(file.hostError, path);
-  source.fd = file.fd;
-  source.size = file.size;
-  return 0;
+// The descriptor of a host path: a regular file opened without ever
+// waiting; anything else (a FIFO, a device) as any reader opens it.
+Failure OpenHostPath(const std::string& path, int& fd) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return OpenFailure(errno, path);
+  if (S_ISDIR(st.st_mode)) return HostFailure(EISDIR);
+  if (S_ISREG(st.st_mode)) {
+    const OpenedFile file = OpenRegularFile(path, O_RDONLY);
+    if (file.refused) return RefusedFailure(kAccessDenied, "it changed while it was opened");
+    if (file.fd < 0) return OpenFailure(file.hostError, path);
+    fd = file.fd;
+    return {};
+  }
+  fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return OpenFailure(errno, path);
+  return {};
 }
 
-int OpenDosFile(const std::string& spec, UserSource& source) {
+Failure OpenHostFile(const std::string& path, UserSource& source) {
+  const bool standardInput = path == kStandardStream;
+  int fd = STDIN_FILENO;
+  if (!standardInput) {
+    if (const Failure failure = OpenHostPath(path, fd)) return failure;
+    source.ownsFd = true;
+  }
+  source.fd = fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return HostFailure(errno);
+  if (S_ISDIR(st.st_mode)) return HostFailure(EISDIR);
+  // Records typed at a terminal are never what is meant, and reading them
+  // would wait for the keyboard.
+  if (isatty(fd)) return RefusedFailure(kAccessDenied, "a terminal is no user file");
+  if (S_ISREG(st.st_mode)) {
+    source.device = st.st_dev;
+    source.inode = st.st_ino;
+  }
+  // Standard input is read as it comes, from wherever it stands.
+  source.stream = standardInput || !S_ISREG(st.st_mode);
+  if (!source.stream) source.size = static_cast<std::int64_t>(st.st_size);
+  return {};
+}
+
+Failure OpenDosFile(const std::string& spec, UserSource& source) {
   const int handle = FileOpen(spec, FileAccess::Read);
-  if (FileErrorNumber != 0) return FileErrorNumber;
-  const std::int64_t size = FileSize(handle);
-  if (FileErrorNumber != 0) {
-    const int error = FileErrorNumber;
-    FileClose(handle);
-    return error;
-  }
+  if (FileErrorNumber != 0) return ProgramFailure(FileErrorNumber);
   source.handle = handle;
+  const std::int64_t size = FileSize(handle);
+  if (FileErrorNumber != 0) return ProgramFailure(FileErrorNumber);
   source.size = size;
-  return 0;
+  struct stat st;
+  if (const HostPath path = ResolveDosFile(spec);
+      path.error == 0 && stat(path.HostName().c_str(), &st) == 0) {
+    source.device = st.st_dev;
+    source.inode = st.st_ino;
+  }
+  return {};
 }
 
-// Fills data with the bytes at `offset`; 0 or the error number.
-int ReadAt(UserSource& source, std::int64_t offset, std::string& data) {
-  if (source.fd >= 0) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t got = pread(source.fd, data.data() + done, data.size() - done,
-                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return ErrorNumberFromHost(errno);
-      if (got == 0) return kInputPastEnd;  // the file shrank while it was read
-      done += static_cast<std::size_t>(got);
-    }
-    return 0;
+// Appends up to `want` further bytes of the file to `data`, at `offset`
+// (the bytes read so far); `ended` once nothing more comes.
+Failure ReadMore(UserSource& source, std::size_t want, std::string& data, std::int64_t& offset,
+                 bool& ended) {
+  if (!source.stream)
+    want = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(want), std::max<std::int64_t>(source.size - offset, 0)));
+  if (want == 0) {
+    ended = true;
+    return {};
   }
-  FileSeek(source.handle, offset);
-  if (FileErrorNumber != 0) return FileErrorNumber;
-  FileRead(source.handle, data);
-  return FileErrorNumber;
+  const std::size_t had = data.size();
+  data.resize(had + want);
+  if (source.fd < 0) {
+    // A DOS path: exactly the bytes its size says are there.
+    std::string piece(want, '\0');
+    FileSeek(source.handle, offset);
+    if (FileErrorNumber == 0) FileRead(source.handle, piece);
+    if (FileErrorNumber != 0) {
+      data.resize(had);
+      return ProgramFailure(FileErrorNumber);
+    }
+    std::memcpy(data.data() + had, piece.data(), want);
+    offset += static_cast<std::int64_t>(want);
+    return {};
+  }
+  std::size_t done = 0;
+  while (done < want) {
+    const ssize_t got = read(source.fd, data.data() + had + done, want - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      data.resize(had + done);
+      offset += static_cast<std::int64_t>(done);
+      return HostFailure(error);
+    }
+    if (got == 0) {
+      ended = true;
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  data.resize(had + done);
+  offset += static_cast<std::int64_t>(done);
+  return {};
 }
 
 }  // namespace
 
 SourceFailure OpenUserSource(const std::optional<std::string>& usersFile, UserSource& source) {
   source = UserSource{};
-  int error = 0;
+  Failure failure;
   if (usersFile) {
     source.name = *usersFile;
-    error = OpenHostFile(*usersFile, source);
+    failure = OpenHostFile(*usersFile, source);
   } else {
     std::string spec;
-    if (!ReadConfigSpec(spec)) return {FileErrorNumber, kConfigFileName};
+    if (!ReadConfigSpec(spec)) return {ProgramFailure(FileErrorNumber), kConfigFileName, false};
+    if (spec.empty())
+      return {RefusedFailure(kBadFileName, "it names no user file"), kConfigFileName, false};
     source.name = spec;
-    error = OpenDosFile(spec, source);
+    source.dosName = true;
+    failure = OpenDosFile(spec, source);
   }
-  if (error != 0) return {error, source.name};
-  source.count = RecordCount(source.size);
+  if (failure) {
+    CloseUserSource(source);
+    return {failure, source.name, source.dosName};
+  }
+  source.count = source.stream ? 0 : RecordCount(source.size);
   return {};
 }
 
-void CloseUserSource(UserSource& source) {
-  if (source.fd >= 0) close(source.fd);
-  if (source.handle >= 0) FileClose(source.handle);
-  source.fd = source.handle = -1;
+std::string ShownSourceName(const std::string& name, bool dosName) {
+  if (dosName) return EscapedForTerminal(Cp437ToUtf8(name));
+  if (name == kStandardStream) return "standard input";
+  return EscapedForTerminal(name);
 }
 
-int ForEachRecord(UserSource& source, const RecordVisitor& visit,
-                  std::optional<std::int64_t> limit) {
-  const std::int64_t last = limit.value_or(source.count);
-  std::string chunk;
+void CloseUserSource(UserSource& source) {
+  if (source.fd >= 0 && source.ownsFd) close(source.fd);
+  if (source.handle >= 0) FileClose(source.handle);
+  source.fd = source.handle = -1;
+  source.ownsFd = false;
+}
+
+Failure ForEachRecord(UserSource& source, const RecordVisitor& visit, PartialRecord partial) {
+  // A record is handed over once the bytes after it show whether another
+  // follows: a whole record more, or the end of the file.
+  std::string data;
+  std::size_t pos = 0;
+  std::int64_t offset = 0, n = 0;
+  bool ended = false;
   UserRecord record;
-  for (std::int64_t first = 1; first <= last; first += kRecordsPerChunk) {
-    const std::int64_t records = std::min(kRecordsPerChunk, last - first + 1);
-    const std::int64_t offset = (first - 1) * kRecordLength;
-    // What the file holds of these records; a record it cuts short is read
-    // as far as it goes and then fails, as vx's record read does.
-    const std::int64_t wanted = records * kRecordLength;
-    const std::int64_t present = std::clamp<std::int64_t>(source.size - offset, 0, wanted);
-    chunk.resize(static_cast<std::size_t>(present));
-    if (present > 0) {
-      const int error = ReadAt(source, offset, chunk);
-      if (error != 0) return error;
+  for (;;) {
+    data.erase(0, pos);
+    pos = 0;
+    Failure failure;
+    while (!ended && !failure && data.size() < kChunkBytes + kRecordLength)
+      failure = ReadMore(source, kChunkBytes + kRecordLength - data.size(), data, offset, ended);
+    if (ended && source.stream) {
+      source.size = offset;
+      source.count = RecordCount(offset);
     }
-    const std::int64_t whole = present / kRecordLength;
-    for (std::int64_t k = 0; k < whole; ++k) {
-      std::memcpy(record.bytes.data(), chunk.data() + k * kRecordLength, kRecordLength);
-      if (!visit(first + k, record)) return 0;
+    // After a failure the whole records before it are still handed over.
+    const bool known = ended || failure;
+    while (data.size() - pos >= static_cast<std::size_t>(kRecordLength) &&
+           (known || data.size() - pos >= 2 * static_cast<std::size_t>(kRecordLength))) {
+      ++n;
+      std::memcpy(record.bytes.data(), data.data() + pos, kRecordLength);
+      pos += kRecordLength;
+      if (!visit(n, record, ended && !failure && n == source.count)) return {};
     }
-    if (whole < records) return kInputPastEnd;
+    if (failure) return failure;
+    if (ended) {
+      if (n < source.count && partial == PartialRecord::Fails) return ProgramFailure(kInputPastEnd);
+      return {};
+    }
   }
-  return 0;
 }
 
 }  // namespace vx::cli

@@ -1,53 +1,81 @@
 // The user file as the command-line companion reads it: a host path given
-// on the command line, opened read-only with plain POSIX calls, or the
-// file that VX.CFG in the start directory names (the directory vxutil was
-// started from, whether or not a drive letter holds it), opened through
-// the program's file services and drive map (VX_DRIVES) exactly as vx
-// opens it. Either way the file is counted as vx counts it and read by record
-// number in large chunks; failures are the program's file error numbers.
+// on the command line, or "-" for standard input, opened read-only with
+// plain POSIX calls; or the file that VX.CFG in the start directory names
+// (the directory vxutil was started from, whether or not a drive letter
+// holds it), opened through the program's file services and drive map
+// (VX_DRIVES) exactly as vx opens it. A regular file is counted from its
+// length as vx counts it; a pipe, a FIFO or another stream (standard
+// input, "<(...)") is read as it comes, and its length, and so its count,
+// is known once it ends. Either way the records come in order, in large
+// chunks, and read exactly as vx reads them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "cli/failure.h"
 #include "userfile/user_record.h"
 
 namespace vx::cli {
 
+// The name "-" of the user file or the output: standard input or output.
+inline constexpr const char* kStandardStream = "-";
+
 struct UserSource {
   std::string name;        // as named: the host path, or the DOS path from VX.CFG
-  int fd = -1;             // a host path: its descriptor
+  bool dosName = false;    // name is the DOS path of VX.CFG (code page 437)
+  int fd = -1;             // a host file: its descriptor
+  bool ownsFd = false;     // fd was opened here (not standard input)
   int handle = -1;         // a DOS path: its file-services handle
-  std::int64_t size = 0;   // bytes
-  std::int64_t count = 0;  // RecordCount of the size
+  bool stream = false;     // read as it comes; size and count known at its end
+  std::int64_t size = 0;   // bytes (a stream: those read so far)
+  std::int64_t count = 0;  // RecordCount of the size (a stream: once it ended)
+  // The file's identity on the host, so that no output replaces it; 0 and
+  // 0 when it has none (a pipe).
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 // What failed when a user file could not be opened.
 struct SourceFailure {
-  int error = 0;     // the file error number
-  std::string name;  // the file it concerns: VX.CFG or the user file
+  Failure failure;
+  std::string name;      // the file it concerns: VX.CFG or the user file
+  bool dosName = false;  // name is a DOS path (code page 437)
 };
 
-// Opens the host file `usersFile`, or, when none is given, the one VX.CFG
-// names. A directory, a FIFO or a device is refused with 75, as vx
-// refuses it. 0 on success.
+// Opens the host file `usersFile` ("-": standard input), or, when none is
+// given, the one VX.CFG names. A directory and a terminal are refused; a
+// FIFO is opened as any reader opens one, so the open waits for its
+// writer. An empty failure on success.
 SourceFailure OpenUserSource(const std::optional<std::string>& usersFile, UserSource& source);
+
+// The name of the user file as a message shows it.
+std::string ShownSourceName(const std::string& name, bool dosName);
 
 // Closes the file; nothing when it is not open.
 void CloseUserSource(UserSource& source);
 
-// Called for each record read: its number (from 1) and its bytes; false
-// ends the reading early.
-using RecordVisitor = std::function<bool(std::int64_t n, const UserRecord& record)>;
+// Called for each record read: its number (from 1), its bytes, and whether
+// it is the last record the file is counted to hold; false ends the
+// reading early.
+using RecordVisitor = std::function<bool(std::int64_t n, const UserRecord& record, bool last)>;
 
-// Reads records 1 to `limit` (RecordCount when not given) in order,
-// 512 at a time, and hands each to `visit`. 0 when every record was read
-// or `visit` ended the reading; otherwise the error number of the record
-// that could not be read (62 "Input past end" for one that the file cuts
-// short), after every record before it was handed over.
-int ForEachRecord(UserSource& source, const RecordVisitor& visit,
-                  std::optional<std::int64_t> limit = std::nullopt);
+// What becomes of a partial last record that the count includes.
+enum class PartialRecord {
+  Fails,    // the reading fails with 62 "Input past end", as vx's read does
+  Ignored,  // the whole records are read and the rest is left (check)
+};
+
+// Reads every record in order and hands each to `visit`. An empty failure
+// when every record was read or `visit` ended the reading; otherwise the
+// failure of the record that could not be read (62 for a last record that
+// the file cuts short), after every record before it was handed over. A
+// stream has its size and count set once it ended.
+Failure ForEachRecord(UserSource& source, const RecordVisitor& visit,
+                      PartialRecord partial = PartialRecord::Fails);
 
 }  // namespace vx::cli

@@ -317,15 +317,16 @@ std::string IsoDay(int yyyymmdd) {
          TwoDigits(yyyymmdd % 100);
 }
 
-int GatherUserStats(UserSource& source, const RecordFilter& filter, UserStats& stats) {
+Failure GatherUserStats(UserSource& source, const RecordFilter& filter, UserStats& stats) {
   StatsTally tally(filter);
   tally.Reserve(source.count);
-  const int error = ForEachRecord(source, [&tally](std::int64_t, const UserRecord& record) {
-    tally.Add(record);
-    return true;
-  });
+  const Failure failure =
+      ForEachRecord(source, [&tally](std::int64_t, const UserRecord& record, bool) {
+        tally.Add(record);
+        return true;
+      });
   stats = tally.Result();
-  return error;
+  return failure;
 }
 
 }  // namespace vx::cli

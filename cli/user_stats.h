@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/failure.h"
 #include "cli/record_filter.h"
 #include "cli/user_source.h"
 #include "userfile/user_fields.h"
@@ -128,6 +129,6 @@ class StatsTally {
 
 // Reads every record of the open file into the counts. 0, or the error
 // number of the record that could not be read.
-int GatherUserStats(UserSource& source, const RecordFilter& filter, UserStats& stats);
+Failure GatherUserStats(UserSource& source, const RecordFilter& filter, UserStats& stats);
 
 }  // namespace vx::cli

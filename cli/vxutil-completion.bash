@@ -1,5 +1,6 @@
 # Bash completion for vxutil: its commands, and each command's options as
-# that command's own help lists them, so that the two cannot disagree.
+# that command's own help lists them, so that the two cannot disagree; the
+# options of every command also before the command.
 # After an option whose value is a FILE, file names; after one that takes
 # any other value (a level, a date, a pattern), nothing is offered.
 # Installed as share/bash-completion/completions/vxutil; to try it from a
@@ -34,13 +35,43 @@ _vxutil() {
   fi
   COMPREPLY=()
 
-  if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W "$(_vxutil_commands "$program") --help --version" -- "$cur")
+  # The command: the first word before the cursor that is neither an
+  # option nor the value of -u, --users, -o or --output, which may come
+  # before it ("--users=FILE" reaches here as "--users" "=" "FILE").
+  local i=1 word command=
+  while ((i < COMP_CWORD)); do
+    word=${COMP_WORDS[i]}
+    case $word in
+      -u | --users | -o | --output)
+        ((i += 2))
+        [[ ${COMP_WORDS[i - 1]} == = ]] && ((i++))
+        ;;
+      -*) ((i++)) ;;
+      *)
+        command=$word
+        break
+        ;;
+    esac
+  done
+
+  if [[ -z $command ]]; then
+    case $prev in
+      -u | --users | -o | --output)
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        ;;
+      *)
+        if [[ $cur == -* ]]; then
+          mapfile -t COMPREPLY < <(compgen -W "--users --output --help --version" -- "$cur")
+        else
+          mapfile -t COMPREPLY < <(compgen -W "$(_vxutil_commands "$program") --help --version" -- "$cur")
+        fi
+        ;;
+    esac
     return 0
   fi
-  local command=${COMP_WORDS[1]}
   if [[ $command == help ]]; then
-    ((COMP_CWORD == 2)) && mapfile -t COMPREPLY < <(compgen -W "$(_vxutil_commands "$program")" -- "$cur")
+    ((COMP_CWORD == i + 1)) && mapfile -t COMPREPLY < <(compgen -W "$(_vxutil_commands "$program")" -- "$cur")
     return 0
   fi
 

@@ -5,13 +5,14 @@
 #include "platform/ascii.h"
 #include "platform/file_services.h"
 #include "userfile/user_file_location.h"
+#include "userfile/user_file_reader.h"
 
 namespace vx {
 
-std::string LoadConfig() {
+std::string LoadConfig(const ColourScheme& scheme) {
   std::string spec;
-  ReadConfigSpec(spec);
-  return spec;  // empty when VX.CFG could not be read
+  if (!ReadConfigSpec(spec)) FileErrorStop(scheme);
+  return spec;
 }
 
 std::string SaveConfig(std::string_view drive, std::string_view path, std::string_view name) {

@@ -3,17 +3,23 @@
 // CR LF. The text before the line end is UserFileSpec.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "ui/colour_scheme.h"
 
 namespace vx {
 
 // UserFileSpec as VX.CFG holds it, by ReadConfigSpec's rule
-// (userfile/user_file_location.h): every byte but the last two, unchanged
-// (no trimming, no upper-casing, no check), so a second line becomes part
-// of it and a line without its end loses two characters. A file shorter
-// than two bytes, or one that cannot be opened or read, gives the empty
-// text; the tools then report that they cannot open the user file.
-std::string LoadConfig();
+// (userfile/user_file_location.h): VX.CFG opened for reading only, its
+// first line read (at most 1 KiB), and every byte of that line but the
+// last two, unchanged (no trimming, no upper-casing, no check). A line of
+// two bytes or fewer gives the empty text; the tools then report that
+// they cannot open the user file. A VX.CFG that exists but cannot be
+// opened or read is never taken as empty: it ends the program through
+// FileErrorStop with its error text, as a user file that cannot be read
+// does.
+std::string LoadConfig(const ColourScheme& scheme);
 
 // Writes drive (upper-cased) + ":" + path + name, without leading and
 // trailing blanks and NULs, and CR LF to VX.CFG in the start directory, and

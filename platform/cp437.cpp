@@ -146,4 +146,26 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string EscapedForTerminal(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const std::optional<char32_t> c = DecodeUtf8(text, pos);
+    if (!c) ++pos;  // one byte that is not UTF-8
+    if (c && *c >= 0x20 && (*c < 0x7F || *c >= 0xA0)) {
+      out.append(text, start, pos - start);
+      continue;
+    }
+    for (std::size_t k = start; k < pos; ++k) {
+      const auto byte = static_cast<std::uint8_t>(text[k]);
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace vx

@@ -31,4 +31,11 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 // as a no-break space).
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// Host text (a path, a setting) as a message may show it on a terminal:
+// every well-formed UTF-8 character as it is, except the controls (0 to
+// 31, 127 and the C1 range 128 to 159), which are written as \xHH for
+// each of their bytes, as is every byte that is not well-formed UTF-8. So
+// nothing quoted in a message can act on the terminal.
+std::string EscapedForTerminal(std::string_view text);
+
 }  // namespace vx

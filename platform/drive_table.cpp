@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/error_numbers.h"
 
 namespace vx {
@@ -154,9 +155,17 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
         equals == std::string_view::npos ? "" : Trim(entry.substr(0, equals));
     const std::string_view directory =
         equals == std::string_view::npos ? "" : Trim(entry.substr(equals + 1));
-    if (letter.size() != 1 || !IsAsciiLetter(letter[0]) || directory.empty() ||
-        directory.front() != '/' ||
-        gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')]) {
+    const char* why = nullptr;
+    if (equals == std::string_view::npos)
+      why = "not LETTER=DIRECTORY";
+    else if (letter.size() != 1 || !IsAsciiLetter(letter[0]))
+      why = "the drive is not one letter A to Z";
+    else if (directory.empty() || directory.front() != '/')
+      why = "the directory is not absolute";
+    else if (gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')])
+      why = "the drive is given a second time";
+    if (why) {
+      if (setup.fault.empty()) setup.fault = "\"" + EscapedForTerminal(entry) + "\": " + why;
       setup.ignoredEntries.emplace_back(entry);
       continue;
     }

@@ -44,6 +44,10 @@ namespace vx {
 struct DriveSetup {
   // The entries that were ignored, as written (blanks trimmed).
   std::vector<std::string> ignoredEntries;
+  // Why the first of them was ignored, naming it: "\"D=relative\": the
+  // directory is not absolute". Empty when none was. A program that must
+  // not run on a setting other than as written refuses it with this text.
+  std::string fault;
   // The setting was not empty but named no usable drive: "C=/" is in force.
   bool usedDefault = false;
   // The letter given to the start directory because no mapped drive holds

@@ -53,6 +53,18 @@ char* Capability(const char* name) {
   return value;
 }
 
+// Whether terminfo knows the terminal type and it can move the cursor to
+// any cell (cursor_address). A type without that, such as "dumb", would
+// start a screen nobody can use, so it is refused as an unknown type is.
+// Only the description is read: nothing is written to the terminal.
+bool TerminalTypeUsable() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+  const bool addressable = Capability("cup") != nullptr;
+  del_curterm(cur_term);
+  return addressable;
+}
+
 std::string* gExpansion = nullptr;
 int AppendToExpansion(int byte) {
   gExpansion->push_back(static_cast<char>(byte));
@@ -160,9 +172,9 @@ void NcursesTerminal::Start(bool monochrome) {
   SetUpLocale();
   struct termios original;
   if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &original) != 0)
-    throw std::runtime_error("vx must be run in a terminal");
-  if (newterm(nullptr, stdout, stdin) == nullptr)
-    throw std::runtime_error("vx cannot use this terminal type (TERM)");
+    throw std::runtime_error("standard input and output must be a terminal");
+  if (!TerminalTypeUsable() || newterm(nullptr, stdout, stdin) == nullptr)
+    throw std::runtime_error("TERM: this terminal type is unknown or cannot move the cursor");
   active_ = true;
 
   // ncurses enters the alternate screen in newterm and would leave it in

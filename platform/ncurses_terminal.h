@@ -29,7 +29,7 @@ class NcursesTerminal : public Terminal {
   // sequences, and the guard that restores it on every way out. With
   // `monochrome` it draws as a monochrome adapter even on a colour
   // terminal. Throws std::runtime_error when stdin/stdout is no terminal
-  // or TERM is unknown.
+  // or TERM is unknown or names a type without cursor addressing (dumb).
   static std::unique_ptr<NcursesTerminal> Open(bool monochrome = false);
 
   NcursesTerminal(const NcursesTerminal&) = delete;

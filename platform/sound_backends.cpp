@@ -143,6 +143,12 @@ void ConsoleToneSpeaker::Stop() {
   sounding_ = false;
 }
 
+bool SoundSettingUsable(const char* setting) {
+  const char* s = setting != nullptr ? setting : "";
+  return *s == '\0' || strcasecmp(s, "auto") == 0 || strcasecmp(s, "bell") == 0 ||
+         strcasecmp(s, "off") == 0;
+}
+
 std::unique_ptr<Speaker> ChooseSpeaker(const char* setting, Terminal& terminal) {
   const char* s = setting != nullptr ? setting : "";
   if (strcasecmp(s, "off") == 0) return std::make_unique<SilentSpeaker>();

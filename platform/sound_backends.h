@@ -98,4 +98,8 @@ class SilentSpeaker : public Speaker {
 // the bell. Case does not matter.
 std::unique_ptr<Speaker> ChooseSpeaker(const char* setting, Terminal& terminal);
 
+// True for the settings ChooseSpeaker knows: unset or empty (auto), "auto",
+// "bell" and "off", in any case.
+bool SoundSettingUsable(const char* setting);
+
 }  // namespace vx

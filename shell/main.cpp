@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/build_info.h"
+#include "platform/cp437.h"
 #include "platform/drive_table.h"
 #include "platform/file_services.h"
 #include "platform/ncurses_terminal.h"
@@ -48,12 +49,14 @@ void PrintHelp() {
       "\n"
       "Settings from the environment: VX_DRIVES (drive letters, default C=/),\n"
       "VX_PRINTER (default cups), VX_SOUND (auto, bell, off), NO_COLOR, and\n"
-      "VX_DATA_DIR (the folder of the installed help files).\n"
+      "VX_DATA_DIR (the folder of the installed help files). A malformed\n"
+      "VX_DRIVES, VX_PRINTER or VX_SOUND ends vx at once with exit status 2.\n"
       "VX.CFG and VX_DEL.TXT are in the directory vx is started from; the help\n"
       "files VX_HELP.TXT (F10) and VX172B.001 (F1) are read from there, or else\n"
       "from %s.\n"
       "\n"
-      "See vx(1) and vxutil(1).\n",
+      "Exit status: 0 after QUIT, 2 after a file error or a malformed setting,\n"
+      "1 when the terminal cannot be used. See vx(1) and vxutil(1).\n",
       vx::InstalledDataFolder().c_str());
 }
 
@@ -72,6 +75,23 @@ bool AnsweredInformationRequest(int argc, char** argv) {
   return true;
 }
 
+// The exit status when a setting is malformed: the program did not run,
+// as after a file error.
+constexpr int kBadSettingExitCode = 2;
+
+// What is wrong with the first setting that does not work as written,
+// "NAME: reason"; empty when every one does. An unset or empty setting
+// keeps its default and is never wrong.
+std::string SettingFault(const vx::DriveSetup& drives) {
+  if (!drives.fault.empty()) return "VX_DRIVES: " + drives.fault;
+  if (const char* printer = std::getenv("VX_PRINTER"); !vx::PrinterSettingUsable(printer))
+    return "VX_PRINTER: \"" + vx::EscapedForTerminal(printer) +
+           "\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)";
+  if (const char* sound = std::getenv("VX_SOUND"); !vx::SoundSettingUsable(sound))
+    return "VX_SOUND: \"" + vx::EscapedForTerminal(sound) + "\" is none of auto, bell, off";
+  return "";
+}
+
 bool NoColourWanted() {
   const char* value = std::getenv("NO_COLOR");
   return value && *value;
@@ -81,7 +101,14 @@ bool NoColourWanted() {
 
 int main(int argc, char** argv) {
   if (AnsweredInformationRequest(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
+  // The settings are checked before anything else, the terminal included:
+  // one that does not work as written ends the program here, where its
+  // message can be read, and not after a run that used something else.
   const vx::DriveSetup drives = vx::ConfigureDrivesFromEnvironment();
+  if (const std::string fault = SettingFault(drives); !fault.empty()) {
+    std::fprintf(stderr, "vx: %s\n", fault.c_str());
+    return kBadSettingExitCode;
+  }
   std::unique_ptr<vx::NcursesTerminal> terminal;
   try {
     // NO_COLOR: the monochrome scheme, drawn as a monochrome adapter.
@@ -112,15 +139,7 @@ int main(int argc, char** argv) {
   speaker.reset();
   vx::InstallPlatform({});
   terminal->Shutdown();
-  if (!failure.empty()) std::fprintf(stderr, "vx: %s\n", failure.c_str());
   // Said after the screen is given back, where the operator can read it.
-  for (const std::string& entry : drives.ignoredEntries)
-    std::fprintf(stderr, "vx: VX_DRIVES: ignored \"%s\"\n", entry.c_str());
-  if (!vx::PrinterSettingUsable(std::getenv("VX_PRINTER")))
-    std::fprintf(stderr,
-                 "vx: VX_PRINTER \"%s\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)\n",
-                 std::getenv("VX_PRINTER"));
-  if (drives.usedDefault)
-    std::fprintf(stderr, "vx: VX_DRIVES names no usable drive; C=/ was used\n");
+  if (!failure.empty()) std::fprintf(stderr, "vx: %s\n", failure.c_str());
   return code;
 }

@@ -97,7 +97,7 @@ void StartUp(ProgramState& program, std::string_view commandTail) {
 
 void CheckConfiguration(ProgramState& program) {
   if (FileExists(StartFile{kConfigFileName})) {
-    program.UserFileSpec = LoadConfig();
+    program.UserFileSpec = LoadConfig(program.Scheme);
     return;
   }
   if (FirstRunSetup(program.Scheme, program.UserFileSpec) == SetupOutcome::Quit)

@@ -27,7 +27,7 @@ void FatalExit(const ColourScheme& scheme) {
   ShowWarningBox(kFatalExitText, 30, scheme);
   WaitKey();
   CloseMessageBox(scheme);
-  throw ProgramEnd{0};
+  throw ProgramEnd{kFatalExitCode};
 }
 
 }  // namespace vx

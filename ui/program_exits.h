@@ -12,7 +12,9 @@ namespace vx {
 void DrawBackdrop();
 
 // The end after a file error: a box at row 10, red in colour mode, one
-// key, the box removed, exit code 0 with the screen left as it is.
+// key, the box removed, and the program ends with kFatalExitCode (2) with
+// the screen left as it is. It never ends with 0: a file error that
+// stopped the program is a failure, and whoever started it must see one.
 [[noreturn]] void FatalExit(const ColourScheme& scheme);
 
 inline constexpr const char* kFatalExitText =

@@ -1,7 +1,7 @@
 #include "userfile/user_file_location.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "platform/file_services.h"
 
@@ -9,22 +9,24 @@ namespace vx {
 
 bool ReadConfigSpec(std::string& spec) {
   spec.clear();
-  const int handle = FileOpen(StartFile{kConfigFileName});
+  const int handle = FileOpen(StartFile{kConfigFileName}, FileAccess::Read);
   if (FileErrorNumber != 0) return false;
-  FileSeek(handle, 0);
-  const std::int64_t size = FileErrorNumber == 0 ? FileSize(handle) : -1;
-  bool ok = FileErrorNumber == 0;
-  if (ok && size > 2) {
-    std::string buffer(static_cast<std::size_t>(size - 2), '\0');
+  const std::int64_t size = FileSize(handle);
+  std::string line;
+  if (FileErrorNumber == 0 && size > 0) {
+    line.assign(static_cast<std::size_t>(
+                    std::min<std::int64_t>(size, static_cast<std::int64_t>(kConfigReadLimit))),
+                '\0');
     FileSeek(handle, 0);
-    if (FileErrorNumber == 0) FileRead(handle, buffer);
-    ok = FileErrorNumber == 0;
-    if (ok) spec = std::move(buffer);
+    if (FileErrorNumber == 0) FileRead(handle, line);
   }
   const int error = FileErrorNumber;
   FileClose(handle);
-  if (error != 0) FileErrorNumber = error;  // the read's failure, not the close's success
-  return ok && FileErrorNumber == 0;
+  FileErrorNumber = error;  // the read's failure, not the close's success
+  if (error != 0) return false;
+  if (const std::size_t end = line.find('\n'); end != std::string::npos) line.resize(end + 1);
+  if (line.size() > 2) spec = line.substr(0, line.size() - 2);
+  return true;
 }
 
 }  // namespace vx

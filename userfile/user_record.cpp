@@ -94,11 +94,13 @@ std::string TrimTrailingBlanks(std::string text) {
 
 // The 16-bit value is, from the top bit down, 7 bits of years since 1980,
 // 4 bits of month and 5 bits of day; nothing is range-checked.
+DateFields UnpackDate(PackedDate date) {
+  return {1980 + (date.high >> 1), (date.high & 1) * 8 + (date.low >> 5), date.low & 31};
+}
+
 std::string FormatPackedDate(std::uint8_t high, std::uint8_t low) {
-  const int year = 1980 + (high >> 1);
-  const int month = (high & 1) * 8 + (low >> 5);
-  const int day = low & 31;
-  return TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year % 100);
+  const DateFields date = UnpackDate({high, low});
+  return TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year % 100);
 }
 std::string FormatPackedDate(PackedDate date) { return FormatPackedDate(date.high, date.low); }
 

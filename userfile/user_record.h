@@ -91,6 +91,15 @@ void SetUserName(UserRecord& record, std::string_view text);
 // The text without its trailing blanks (code 32 only; NUL and others stay).
 std::string TrimTrailingBlanks(std::string text);
 
+// A packed date's fields: the year (1980 plus the stored count of years),
+// the month and the day, as stored: nothing is range-checked.
+struct DateFields {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+DateFields UnpackDate(PackedDate date);
+
 // Exactly 8 characters MM-DD-YY; out-of-range months and days as they come.
 std::string FormatPackedDate(std::uint8_t high, std::uint8_t low);
 // The same, for a date as decoded by SubscriptionDate.

@@ -199,7 +199,7 @@ TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
       {"\r\n\t\b\f", "\"\\r\\n\\t\\b\\f\""},
       {"\x1b[2J"s, "\"\\u001b[2J\""},
       {"NUL\0X"s, "\"NUL\\u0000X\""},
-      {"\x7f", "\"\x7f\""},
+      {"\x7f", "\"\\u007f\""},
       {"M\x8eLLER", "\"M\xc3\x84LLER\""},
       {"\xe1\xff", "\"\xc3\x9f\xc2\xa0\""},  // ß and the no-break space
   };
@@ -237,6 +237,37 @@ TEST(Text, Utf8KeepsAsciiAndControlsWhileTheScreenFormShowsGlyphs) {
   EXPECT_EQ(EscapedForMessage("A\rB\x7f\x8e"), "A\\x0dB\\x7f\xc3\x84");
 }
 
+TEST(Text, EachFormWritesTheBytesItsOwnWay) {
+  const std::string text = "A\r\x1b\x8e\0"s;
+  const auto in = [&text](TextForm form) {
+    std::string out = "|";
+    AppendText(out, text, form);
+    return out;
+  };
+  EXPECT_EQ(in(TextForm::Bytes), "|" + text);
+  EXPECT_EQ(in(TextForm::Utf8), "|A\r\x1b\xc3\x84\0"s);
+  EXPECT_EQ(in(TextForm::Screen), "|A\xe2\x99\xaa\xe2\x86\x90\xc3\x84 ");  // ♪ ← Ä, NUL a blank
+}
+
+TEST(Text, VxsOwnLinesOnATerminalKeepOnlyTheirLineEnds) {
+  struct Case {
+    std::string line, shown;
+  };
+  const Case cases[] = {
+      {"\"A\x1b]2;X\x07\",\"\x8e\"\r\n", "\"A\xe2\x86\x90]2;X\xe2\x80\xa2\",\"\xc3\x84\"\r\n"},
+      {"CR\rIN\r\n", "CR\xe2\x99\xaaIN\r\n"},  // a CR of data shows as ♪
+      {"\f\r\n", "\f\r\n"},                    // the report's page end stays
+      {"\f\f\r\n", "\xe2\x99\x80\xe2\x99\x80\r\n"},
+      {"NO END\n", "NO END\xe2\x97\x99"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendLineForTerminal(out, c.line);
+    EXPECT_EQ(out, c.shown) << c.shown;
+  }
+}
+
 TEST(Text, ArgumentsAreReadAsUtf8WhenTheyAreAndCp437CanHoldThem) {
   EXPECT_EQ(ArgumentToCp437("JOHN"), "JOHN");
   EXPECT_EQ(ArgumentToCp437("M\xc3\x84LLER"), "M\x8eLLER");    // Ä
@@ -253,7 +284,7 @@ ParsedCommandLine Parse(const std::vector<std::string>& words) { return ParseCom
 
 TEST(CommandLine, OptionsOfEachCommandAreRead) {
   const ParsedCommandLine list =
-      Parse({"list", "--users", "/x/USERS", "--sort", "--desc", "--last-first", "--utf8", "--all",
+      Parse({"list", "--users", "/x/USERS", "--sort", "--desc", "--last-first", "--cp437", "--all",
              "--level", "10-20", "--called-since", "01-01-94", "--called-before", "02-01-94",
              "--name", "J*", "-o", "out.txt"});
   ASSERT_EQ(list.action, ParsedCommandLine::Action::Run) << list.text;
@@ -261,7 +292,7 @@ TEST(CommandLine, OptionsOfEachCommandAreRead) {
   EXPECT_EQ(o.command, Command::List);
   EXPECT_EQ(o.usersFile, "/x/USERS");
   EXPECT_EQ(o.outputFile, "out.txt");
-  EXPECT_TRUE(o.sort && o.descending && o.lastFirst && o.utf8 && o.filter.all);
+  EXPECT_TRUE(o.sort && o.descending && o.lastFirst && o.cp437 && o.filter.all);
   EXPECT_EQ(o.filter.levelMin, 10);
   EXPECT_EQ(o.filter.levelMax, 20);
   EXPECT_EQ(o.filter.calledSince, 19940101);
@@ -279,6 +310,43 @@ TEST(CommandLine, OptionsOfEachCommandAreRead) {
   EXPECT_FALSE(report.options.descending);
   EXPECT_EQ(report.options.usersFile, "U2");
   EXPECT_FALSE(Parse({"export"}).options.usersFile.has_value());
+  // UTF-8 is the default; --utf8 says so, and the later word wins.
+  EXPECT_FALSE(Parse({"csv"}).options.cp437);
+  EXPECT_FALSE(Parse({"csv", "--cp437", "--utf8"}).options.cp437);
+  EXPECT_TRUE(Parse({"show", "--utf8", "--cp437", "X"}).options.cp437);
+}
+
+TEST(CommandLine, TheCommonOptionsComeBeforeOrAfterTheCommand) {
+  const ParsedCommandLine before = Parse({"-u", "USERS", "--output=out", "report", "--sort"});
+  ASSERT_EQ(before.action, ParsedCommandLine::Action::Run) << before.text;
+  EXPECT_EQ(before.options.command, Command::Report);
+  EXPECT_EQ(before.options.usersFile, "USERS");
+  EXPECT_EQ(before.options.outputFile, "out");
+  EXPECT_TRUE(before.options.sort);
+
+  // "-" names standard input and output; the later of two words wins.
+  const ParsedCommandLine dashes = Parse({"--users", "A", "export", "-u", "-", "-o", "-"});
+  ASSERT_EQ(dashes.action, ParsedCommandLine::Action::Run) << dashes.text;
+  EXPECT_EQ(dashes.options.usersFile, "-");
+  EXPECT_EQ(dashes.options.outputFile, "-");
+
+  // A NAME of show may hold a word that looks like a command.
+  const ParsedCommandLine show = Parse({"-u", "U", "show", "list", "-"});
+  ASSERT_EQ(show.action, ParsedCommandLine::Action::Run) << show.text;
+  EXPECT_EQ(show.options.name, "list -");
+
+  // --help and --version anywhere; help before a command is its help.
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"--version"}, {"-u", "U", "--version", "export"}, {"export", "--version"}}) {
+    const ParsedCommandLine version = Parse(words);
+    EXPECT_EQ(version.action, ParsedCommandLine::Action::Help);
+    EXPECT_EQ(version.text.rfind("vxutil ", 0), 0u) << version.text;
+  }
+  const ParsedCommandLine help = Parse({"--help", "list"});
+  EXPECT_EQ(help.action, ParsedCommandLine::Action::Help);
+  EXPECT_EQ(help.text.rfind("Usage: vxutil list", 0), 0u) << help.text;
+  const ParsedCommandLine programHelp = Parse({"-u", "U", "-h"});
+  EXPECT_EQ(programHelp.text.rfind("Usage: vxutil [", 0), 0u) << programHelp.text;
 }
 
 TEST(CommandLine, WrongWordsAreUsageErrorsNamingTheWord) {
@@ -305,6 +373,12 @@ TEST(CommandLine, WrongWordsAreUsageErrorsNamingTheWord) {
       {{"show", "   "}, "show: a NAME to find is needed"},
       {{"help", "frob"}, "help: no command 'frob'"},
       {{"export", "-x"}, "export: no option '-x'"},
+      {{"--sort", "list"}, "no option '--sort' before the command"},
+      {{"-u"}, "option '-u' wants a value"},
+      {{"--users", "", "export"}, "--users wants a file name"},
+      {{"-u", "U"}, "no command given"},
+      {{"-u", "U", "frob"}, "no command 'frob'"},
+      {{"json", "--cp437"}, "json: no option '--cp437'"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.words);

@@ -73,6 +73,14 @@ check "" list --level ""
 check "" export --name ""
 # No such command: no options.
 check "" bogus --u
+# The options of every command before the command, then the command.
+check "--users --utf8" -u USERS show --u
+check "export" --users USERS --output=out e
+check "--sort" -o out list --s
+check "users.old" --users u
+check "--users" --u
+check "--output" -o out --o
+check "list" -u USERS help l
 
 if ((failures > 0)); then
   echo "$failures completion case(s) failed"

@@ -1,7 +1,9 @@
 // The built vxutil run as a process on small crafted user files: each
 // filter, show, check, every error path with its exit status and message,
 // and --output, which replaces its file only on success.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -309,44 +311,51 @@ TEST_F(VxutilCommands, EveryFileErrorHasItsTextAndStatusTwo) {
     std::string message;  // all of standard error
   };
   const std::string users = dir.Path("USERS");
+  // Host paths give the host's reason; what the program finds itself
+  // (through VX.CFG's drive letters, a record cut short) its own text.
   const std::vector<Case> cases = {
-      {{"export"}, "nocfg", "", "vxutil: File not found: VX.CFG\n"},
-      {{"export"}, "cfg1", "D:\\MISSING\r\n", "vxutil: File not found: D:\\MISSING\n"},
-      {{"export"}, "cfg2", "D:\\NODIR\\USERS\r\n", "vxutil: Path not found: D:\\NODIR\\USERS\n"},
-      {{"export"}, "cfg3", "Q:\\USERS\r\n", "vxutil: Invalid drive spec: Q:\\USERS\n"},
-      {{"export"}, "sub", "", "vxutil: Bad filename: VX.CFG names no file\n"},
+      {{"export"}, "nocfg", "", "vxutil: VX.CFG: File not found\n"},
+      {{"export"}, "cfg1", "D:\\MISSING\r\n", "vxutil: D:\\MISSING: File not found\n"},
+      {{"export"}, "cfg2", "D:\\NODIR\\USERS\r\n", "vxutil: D:\\NODIR\\USERS: Path not found\n"},
+      {{"export"}, "cfg3", "Q:\\USERS\r\n", "vxutil: Q:\\USERS: Invalid drive spec\n"},
+      {{"export"}, "cfg4", "D:\\\x1b[2J\r\n", "vxutil: D:\\\\x1b[2J: File not found\n"},
+      {{"export"}, "sub", "", "vxutil: VX.CFG: it names no user file\n"},
       {{"export", "--users", dir.Path("missing")},
        "",
        "",
-       "vxutil: File not found: " + dir.Path("missing") + "\n"},
+       "vxutil: " + dir.Path("missing") + ": No such file or directory\n"},
       {{"export", "--users", dir.Path("nodir/USERS")},
        "",
        "",
-       "vxutil: Path not found: " + dir.Path("nodir/USERS") + "\n"},
+       "vxutil: " + dir.Path("nodir/USERS") + ": No such file or directory\n"},
       {{"export", "--users", dir.Path("adir")},
        "",
        "",
-       "vxutil: Access denied: " + dir.Path("adir") + "\n"},
+       "vxutil: " + dir.Path("adir") + ": Is a directory\n"},
+      {{"export", "--users", dir.Path("USERS") + "/x"},
+       "",
+       "",
+       "vxutil: " + dir.Path("USERS") + "/x: Not a directory\n"},
       {{"report", "--users", dir.Path("partial")},
        "",
        "",
-       "vxutil: Input past end: " + dir.Path("partial") + "\n"},
+       "vxutil: " + dir.Path("partial") + ": Input past end\n"},
       {{"list", "--sort", "--users", dir.Path("partial")},
        "",
        "",
-       "vxutil: Input past end: " + dir.Path("partial") + "\n"},
+       "vxutil: " + dir.Path("partial") + ": Input past end\n"},
       {{"show", "--users", dir.Path("partial"), "NOBODY"},
        "",
        "",
-       "vxutil: Input past end: " + dir.Path("partial") + "\n"},
+       "vxutil: " + dir.Path("partial") + ": Input past end\n"},
       {{"export", "--users", users, "--output", dir.Path("nodir/out")},
        "",
        "",
-       "vxutil: Path not found: " + dir.Path("nodir/out") + "\n"},
+       "vxutil: " + dir.Path("nodir/out") + ": No such file or directory\n"},
       {{"export", "--users", users, "--output", dir.Path("adir")},
        "",
        "",
-       "vxutil: Access denied: " + dir.Path("adir") + "\n"},
+       "vxutil: " + dir.Path("adir") + ": Is a directory\n"},
   };
   for (const Case& c : cases) {
     RunSettings settings;
@@ -382,7 +391,7 @@ TEST_F(VxutilCommands, VxCfgIsTheStartDirectorysWhenNoDriveHoldsIt) {
 
   RunResult run = RunVxutil({"export"}, settings);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vxutil: File not found: VX.CFG\n");
+  EXPECT_EQ(run.err, "vxutil: VX.CFG: File not found\n");
   EXPECT_EQ(run.out, "");
 
   dir.Write("start/VX.CFG", "D:\\USERS\r\n");
@@ -403,18 +412,150 @@ TEST_F(VxutilCommands, ASortTooLargeToHoldIsRefusedAsVxRefusesIt) {
   for (const char* command : {"list", "report"}) {
     const RunResult run = RunVxutil({command, "--sort", "--users", huge});
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.err, "vxutil: Out of memory: " + huge + "\n");
+    EXPECT_EQ(run.err, "vxutil: " + huge + ": Out of memory\n");
     EXPECT_EQ(run.out, "");
   }
 }
 
-TEST_F(VxutilCommands, AFifoAsTheUserFileIsRefusedWithoutWaiting) {
+// A malformed VX_DRIVES is refused as vx refuses it, before VX.CFG is
+// read; with --users the drive letters play no part.
+TEST_F(VxutilCommands, AMalformedDriveSettingIsRefused) {
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  RunSettings settings{dir.Root(), {{"VX_DRIVES", "D=" + dir.Root() + ";bogus"}}, ""};
+  const RunResult run = RunVxutil({"export"}, settings);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vxutil: VX_DRIVES: \"bogus\": not LETTER=DIRECTORY\n");
+  EXPECT_EQ(run.out, "");
+  const RunResult byPath = RunVxutil({"export", "-u", dir.Path("USERS")}, settings);
+  EXPECT_EQ(byPath.status, 0) << byPath.err;
+}
+
+// VX.CFG is opened for reading only: a cron user may read a VX.CFG of
+// mode 0444 that another user owns. As root no permission bit denies, so
+// the run changes to the user nobody (setpriv, of util-linux).
+TEST_F(VxutilCommands, AReadOnlyConfigurationOfAnotherUserIsRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing to another user needs root";
+  if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/setpriv";
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  ASSERT_EQ(chmod(dir.Root().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.Path("VX.CFG").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir.Path("USERS").c_str(), 0444), 0);
+  const RunResult run =
+      RunProgram("/usr/bin/setpriv",
+                 {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VXUTIL_BINARY, "export"},
+                 {dir.Root(), {{"VX_DRIVES", "D=" + dir.Root()}}, ""});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, Run({"export"}).out);
+}
+
+// Only VX.CFG's first line, at most 1 KiB of it, is read: a VX.CFG of
+// 100 MB costs no memory to speak of, and its message stays short.
+TEST_F(VxutilCommands, AHundredMegabyteConfigurationCostsNoMemory) {
+  const auto peak = [this](const std::string& config, std::int64_t padTo) {
+    dir.Write("VX.CFG", config);
+    if (padTo > 0) {
+      EXPECT_EQ(truncate(dir.Path("VX.CFG").c_str(), padTo), 0);
+    }
+    return RunVxutil({"export"}, {dir.Root(), {{"VX_DRIVES", "D=" + dir.Root()}}, ""});
+  };
+  const RunResult small = peak("D:\\USERS\r\n", 0);
+  const RunResult huge = peak("D:\\USERS\r\n", std::int64_t{100} << 20);
+  ASSERT_EQ(small.status, 0) << small.err;
+  ASSERT_EQ(huge.status, 0) << huge.err;
+  EXPECT_EQ(huge.out, small.out);
+  EXPECT_LT(huge.maxResidentKiB - small.maxResidentKiB, 16 * 1024) << "KiB more";
+  // One line of 100 MB: the spec is its first 1022 bytes, and so is the
+  // name in the message.
+  const RunResult line = peak(std::string(2000, 'X'), std::int64_t{100} << 20);
+  EXPECT_EQ(line.status, 2);
+  EXPECT_EQ(line.err, "vxutil: " + std::string(1022, 'X') + ": Bad filename\n");
+  EXPECT_LT(line.maxResidentKiB - small.maxResidentKiB, 16 * 1024) << "KiB more";
+}
+
+// ---- pipes, FIFOs and standard input ----
+
+// A shell runs the pipe, with the user file and vxutil as $1 and $2.
+RunResult Shell(const std::string& script, const std::string& users) {
+  return RunProgram("/bin/sh", {"-c", script, "sh", users, VXUTIL_BINARY});
+}
+
+TEST_F(VxutilCommands, AUserFileFromAPipeGivesTheSameBytes) {
+  dir.Write("USERS", crafted::File(crafted::Varied(700)));  // more than one read's worth
+  for (const std::vector<std::string>& command :
+       std::vector<std::vector<std::string>>{{"export"},
+                                             {"report", "--sort"},
+                                             {"report"},
+                                             {"csv"},
+                                             {"json"},
+                                             {"list", "--sort", "--desc"},
+                                             {"check"}}) {
+    std::string words;
+    for (const std::string& word : command) words += " " + word;
+    const RunResult direct = Run(command);
+    ASSERT_EQ(direct.status, command[0] == "check" ? 3 : 0) << direct.err;
+    const RunResult piped = Shell("cat \"$1\" | \"$2\"" + words + " -u - -o -", dir.Path("USERS"));
+    EXPECT_EQ(piped.status, direct.status) << words << ": " << piped.err;
+    EXPECT_EQ(piped.out, direct.out) << words;
+    EXPECT_EQ(piped.err, direct.err) << words;
+    // The options before the command, the pipe by its /dev/stdin name.
+    const RunResult before =
+        Shell("cat \"$1\" | \"$2\" -u /dev/stdin -o -" + words, dir.Path("USERS"));
+    EXPECT_EQ(before.out, direct.out) << words << ": " << before.err;
+  }
+  // stats counts a pipe as it counts the file; only the title line, which
+  // names the source, differs.
+  const auto afterTitle = [](const std::string& text) { return text.substr(text.find('\n')); };
+  const RunResult direct = Run({"stats"});
+  ASSERT_EQ(direct.status, 0) << direct.err;
+  const RunResult piped = Shell("cat \"$1\" | \"$2\" stats -u -", dir.Path("USERS"));
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.rfind("User file: -\n", 0), 0u) << piped.out;
+  EXPECT_EQ(afterTitle(piped.out), afterTitle(direct.out));
+
+  // A pipe that ends inside a record reads as a file cut there does.
+  dir.Write("partial", crafted::File(crafted::Varied(3)) + std::string(65, 'x'));
+  const RunResult cut = Shell("cat \"$1\" | \"$2\" export -u -", dir.Path("partial"));
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err, "vxutil: standard input: Input past end\n");
+  EXPECT_EQ(cut.out, RunVxutil({"export", "-u", dir.Path("partial")}).out);
+  const RunResult ignored =
+      Shell("head -c 414 \"$1\" | \"$2\" check -u -", dir.Path("USERS"));  // 3 records and 30 bytes
+  EXPECT_NE(ignored.out.find("file size: 414 bytes\nrecords: 3\n"), std::string::npos)
+      << ignored.out;
+  EXPECT_NE(ignored.out.find("partial last record: 30 bytes, not counted"), std::string::npos);
+}
+
+TEST_F(VxutilCommands, AFifoIsReadAsItComes) {
   ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-  const RunResult run = Run({"export"});  // the real file first, to be sure it works
-  EXPECT_EQ(run.status, 0);
-  const RunResult fifo = RunVxutil({"export", "--users", dir.Path("fifo")});
-  EXPECT_EQ(fifo.status, 2);
-  EXPECT_EQ(fifo.err, "vxutil: Access denied: " + dir.Path("fifo") + "\n");
+  const RunResult direct = Run({"report", "--sort"});
+  ASSERT_EQ(direct.status, 0);
+  // The writer comes after vxutil opened the FIFO, which waits for it.
+  const RunResult fifo = RunProgram(
+      "/bin/sh", {"-c", "(sleep 1; cat \"$1\" > \"$2\") & exec \"$3\" report --sort -u \"$2\"",
+                  "sh", dir.Path("USERS"), dir.Path("fifo"), VXUTIL_BINARY});
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_EQ(fifo.out, direct.out);
+  // Process substitution gives a pipe by a /dev/fd name.
+  if (access("/bin/bash", X_OK) == 0) {
+    const RunResult substituted = RunProgram(
+        "/bin/bash",
+        {"-c", "\"$2\" report --sort -u <(cat \"$1\")", "bash", dir.Path("USERS"), VXUTIL_BINARY});
+    EXPECT_EQ(substituted.status, 0) << substituted.err;
+    EXPECT_EQ(substituted.out, direct.out);
+  }
+}
+
+// A terminal as the user file would wait for typed records; it is refused.
+TEST_F(VxutilCommands, ATerminalIsNoUserFile) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const RunResult run = RunVxutil({"export", "--users", slave});
+  close(master);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "vxutil: " + slave + ": a terminal is no user file\n");
 }
 
 TEST_F(VxutilCommands, ReadsUpToTheRecordThatFailsThenStopsWithStatusTwo) {
@@ -432,7 +573,19 @@ TEST_F(VxutilCommands, AFullDiskOnStandardOutputIsAFileError) {
   settings.stdoutPath = "/dev/full";
   const RunResult run = RunVxutil({"export", "--users", dir.Path("USERS")}, settings);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vxutil: Disk is full: standard output\n");
+  EXPECT_EQ(run.err, "vxutil: standard output: No space left on device\n");
+}
+
+// With SIGPIPE ignored, as some callers leave it, a reader that went away
+// is a write error with the host's reason.
+TEST_F(VxutilCommands, AReaderThatWentAwayIsABrokenPipe) {
+  dir.Write("USERS", crafted::File(crafted::Varied(3000)));  // far more than a pipe holds
+  const RunResult run = Shell(
+      "trap '' PIPE; exec 3>&1; { \"$2\" export -u \"$1\"; echo \"$?\" >&3; } | head -c 1 "
+      ">/dev/null",
+      dir.Path("USERS"));
+  EXPECT_EQ(run.out, "2\n");
+  EXPECT_EQ(run.err, "vxutil: standard output: Broken pipe\n");
 }
 
 TEST_F(VxutilCommands, UsageErrorsEndWithOneAndWriteNothing) {
@@ -446,22 +599,36 @@ TEST_F(VxutilCommands, UsageErrorsEndWithOneAndWriteNothing) {
   }
   const RunResult help = RunVxutil({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.substr(0, 30), "Usage: vxutil COMMAND [OPTIONS");
+  EXPECT_EQ(help.out.substr(0, 42), "Usage: vxutil [-u FILE] [-o FILE] COMMAND ");
   const RunResult commandHelp = RunVxutil({"report", "--help"});
   EXPECT_EQ(commandHelp.status, 0);
   EXPECT_EQ(commandHelp.out.substr(0, 20), "Usage: vxutil report");
 }
 
-// The version as the project declares it; as any later word, --version is
-// an option no command has.
+// The version as the project declares it, before or after the command.
 TEST_F(VxutilCommands, VersionPrintsTheProjectVersion) {
-  const RunResult version = RunVxutil({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "vxutil " VX_EXPECTED_VERSION "\n");
-  EXPECT_EQ(version.err, "");
-  const RunResult late = RunVxutil({"export", "--version"});
-  EXPECT_EQ(late.status, 1);
-  EXPECT_EQ(late.out, "");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"export", "--version"}}) {
+    const RunResult version = RunVxutil(args);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vxutil " VX_EXPECTED_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+  }
+}
+
+TEST_F(VxutilCommands, OptionsBeforeTheCommandAndADashForStandardOutput) {
+  const RunResult after = Run({"csv", "--level", "20"});
+  ASSERT_EQ(after.status, 0) << after.err;
+  const RunResult before = RunVxutil(
+      {"-u", dir.Path("USERS"), "--output", "-", "csv", "--level", "20"}, {dir.Root(), {}, ""});
+  EXPECT_EQ(before.status, 0) << before.err;
+  EXPECT_EQ(before.out, after.out);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("-"))) << "no file named -";
+  // A file of that name is written when asked for by a path.
+  const RunResult named = RunVxutil({"csv", "-u", dir.Path("USERS"), "-o", "./-", "--level", "20"},
+                                    {dir.Root(), {}, ""});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(dir.Read("-"), after.out);
 }
 
 // ---- --output ----
@@ -498,17 +665,72 @@ TEST_F(VxutilCommands, OutputReplacesItsFileOnlyOnSuccess) {
   }
 }
 
-TEST_F(VxutilCommands, OutputFollowsALinkAndCreatesANewFile) {
+// A symbolic link at the name is refused, dangling or not, and neither it
+// nor what it points to changes; a new file is made.
+TEST_F(VxutilCommands, OutputRefusesALinkAndCreatesANewFile) {
   dir.Write("real.txt", "old");
   std::filesystem::create_symlink(dir.Path("real.txt"), dir.Path("link.txt"));
-  const RunResult run = Run({"json", "--output", dir.Path("link.txt")});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.txt")));
-  EXPECT_EQ(dir.Read("real.txt"), Run({"json"}).out);
+  std::filesystem::create_symlink(dir.Path("nowhere.txt"), dir.Path("dangling.txt"));
+  for (const char* link : {"link.txt", "dangling.txt"}) {
+    const RunResult run = Run({"json", "--output", dir.Path(link)});
+    EXPECT_EQ(run.status, 2) << link;
+    EXPECT_EQ(run.err,
+              "vxutil: " + dir.Path(link) + ": a symbolic link, which is never followed\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path(link)));
+  }
+  EXPECT_EQ(dir.Read("real.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("nowhere.txt")));
 
   const RunResult fresh = Run({"csv", "--output", dir.Path("new.csv")});
   ASSERT_EQ(fresh.status, 0) << fresh.err;
   EXPECT_EQ(dir.Read("new.csv"), Run({"csv"}).out);
+}
+
+// The user file is only ever read: an output that is the same file, by its
+// name, a hard link or standard output, is refused and it stays whole.
+TEST_F(VxutilCommands, TheUserFileIsNeverTheOutput) {
+  const std::string before = dir.Read("USERS");
+  ASSERT_EQ(link(dir.Path("USERS").c_str(), dir.Path("hard").c_str()), 0);
+  for (const char* target : {"USERS", "hard"}) {
+    const RunResult run = Run({"export", "--output", dir.Path(target)});
+    EXPECT_EQ(run.status, 2) << target;
+    EXPECT_EQ(run.err,
+              "vxutil: " + dir.Path(target) + ": it is the user file, which is only ever read\n");
+  }
+  // Through VX.CFG and the drive map as well.
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  const RunResult byConfig =
+      RunVxutil({"export", "-o", "USERS"}, {dir.Root(), {{"VX_DRIVES", "D=" + dir.Root()}}, ""});
+  EXPECT_EQ(byConfig.status, 2);
+  EXPECT_NE(byConfig.err.find("it is the user file"), std::string::npos) << byConfig.err;
+  RunSettings appending;
+  appending.stdoutPath = dir.Path("USERS");
+  appending.appendStdout = true;
+  const RunResult toStdout = RunVxutil({"export", "-u", dir.Path("USERS")}, appending);
+  EXPECT_EQ(toStdout.status, 2);
+  EXPECT_EQ(toStdout.err,
+            "vxutil: standard output: it is the user file, which is only ever read\n");
+  EXPECT_EQ(dir.Read("USERS"), before);
+}
+
+// The output never gets a set-ID bit: a new file is 0666 less the umask, a
+// replaced one keeps its permission bits without set-ID or sticky bits.
+TEST_F(VxutilCommands, OutputNeverCarriesSetIdBits) {
+  const std::string target = dir.Path("out.txt");
+  dir.Write("out.txt", "old");
+  ASSERT_EQ(chmod(target.c_str(), 06755), 0);
+  const RunResult replaced = Run({"export", "--output", target});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+  const RunResult fresh =
+      RunProgram("/bin/sh", {"-c", "umask 027; exec \"$1\" export -u \"$2\" -o \"$3\"", "sh",
+                             VXUTIL_BINARY, dir.Path("USERS"), dir.Path("new.txt")});
+  ASSERT_EQ(fresh.status, 0) << fresh.err;
+  ASSERT_EQ(stat(dir.Path("new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(VxutilCommands, OutputToAFifoIsWrittenThrough) {

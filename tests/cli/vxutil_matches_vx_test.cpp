@@ -225,7 +225,10 @@ TEST_P(ListMatches, SameLinesAsTheScreenShows) {
   const int length = c.order.sort ? 73 : 72;
   const std::vector<std::string> screen = ListedLines(length);
 
-  const RunResult run = Vxutil("list", OrderFlags(c.order));
+  // The screen's cells hold code page 437, as --cp437 writes the text.
+  std::vector<std::string> flags = OrderFlags(c.order);
+  flags.push_back("--cp437");
+  const RunResult run = Vxutil("list", flags);
   ASSERT_EQ(run.status, 0) << run.err;
   // Every line is the same length plus its line feed, so the output splits
   // by length even where a name holds a line feed of its own.

@@ -1,10 +1,14 @@
 // vxutil's CSV and JSON read back by real parsers, Python's csv and json
 // modules: every field of every row comes back as it was meant, names that
 // hold double quotes, commas, CR and LF, NUL, ESC and bytes above 127
-// included.
+// included; the CSV as UTF-8 text without trailing blanks (or the bytes as
+// stored with --cp437), the JSON dates as days datetime.date.fromisoformat
+// reads, or null.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +71,7 @@ std::vector<crafted::User> Users() {
     users.push_back(u);
   };
   add("JOHN \"JD\" DOE", "SPRINGFIELD, IL");
+  users.back().lastCall = "03-04-95";  // a date without its time: six trailing blanks
   add("COMMA, \"AND\" QUOTE", "\"\"");
   add("CR\rLF\nBOTH\r\n", "A,B\r\nC");
   add("M\x8eLLER \x9a\xe1", "K\x94LN");  // MÄLLER Üß, KöLN
@@ -84,13 +89,16 @@ class ReadBack : public ::testing::Test {
 
   // Writes the output of `command` to a file and reads it back with Python.
   std::vector<std::vector<std::string>> ReadBackOutput(const std::vector<std::string>& command,
-                                                       const std::string& mode) {
+                                                       const std::string& mode,
+                                                       const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = command;
     args.insert(args.end(), {"--users", dir.Path("USERS"), "--output", dir.Path("out")});
     const RunResult run = RunVxutil(args);
     EXPECT_EQ(run.status, 0) << run.err;
 #ifdef VX_PYTHON3
-    const RunResult python = RunProgram(VX_PYTHON3, {VX_READ_BACK_SCRIPT, mode, dir.Path("out")});
+    std::vector<std::string> script = {VX_READ_BACK_SCRIPT, mode, dir.Path("out")};
+    script.insert(script.end(), extra.begin(), extra.end());
+    const RunResult python = RunProgram(VX_PYTHON3, script);
     EXPECT_EQ(python.status, 0) << python.err;
     return Rows(python.out);
 #else
@@ -101,7 +109,8 @@ class ReadBack : public ::testing::Test {
   TempDir dir;
 };
 
-// The 25 fields a CSV row should read back as, in the file's bytes.
+// The 25 fields a CSV row should read back as, in the file's bytes: the
+// export's texts without their trailing blanks.
 std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u) {
   const UserRecord r = AsRecord(u);
   std::vector<std::string> fields = {
@@ -109,7 +118,7 @@ std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u) {
       Trimmed(u.name, 31),
       Trimmed(u.city, 24),
       "",
-      LastCall(r),
+      TrimTrailingBlanks(LastCall(r)),
       std::to_string(DownloadCount(r)),
       std::to_string(UploadCount(r)),
       FormatPackedDate(SubscriptionDate(r)),
@@ -122,13 +131,14 @@ std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u) {
   };
   for (PreferenceFlag flag : AllPreferenceFlags)
     fields.push_back(FlagExportText(flag, IsFlagSet(r, flag)));
+  for (std::string& field : fields) field = TrimTrailingBlanks(field);
   return fields;
 }
 
 TEST_F(ReadBack, CsvFieldsComeBackByteForByte) {
   for (const bool utf8 : {false, true}) {
     std::vector<std::string> command = {"csv"};
-    if (utf8) command.push_back("--utf8");
+    if (!utf8) command.push_back("--cp437");
     const auto rows = ReadBackOutput(command, utf8 ? "csv-utf8" : "csv-bytes");
     const std::vector<crafted::User> users = Users();
     ASSERT_FALSE(rows.empty());
@@ -153,6 +163,10 @@ TEST_F(ReadBack, CsvFieldsComeBackByteForByte) {
     }
     EXPECT_EQ(row, rows.size()) << "one row per listable user and no more";
     EXPECT_GE(odd, 6) << "names with quotes, commas and line breaks were among them";
+    int trimmed = 0;
+    for (std::size_t i = 0; i < users.size(); ++i)
+      if (IsListable(AsRecord(users[i])) && LastCall(AsRecord(users[i])).back() == ' ') ++trimmed;
+    EXPECT_GE(trimmed, 1) << "last calls with trailing blanks were among them";
 
     // The last four, by value.
     const auto field = [&](std::size_t fromEnd, std::size_t column) {
@@ -169,20 +183,48 @@ TEST_F(ReadBack, CsvFieldsComeBackByteForByte) {
   }
 }
 
+// The day a date member should read back as: "d" and the ISO day, or "z"
+// for null when the record holds no real day.
+std::string ExpectedDay(int year, int month, int day, bool real) {
+  if (!real) return "z";
+  char text[48];
+  std::snprintf(text, sizeof text, "d%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
 TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
-  const auto rows = ReadBackOutput({"json", "--all"}, "json");
+  const auto rows = ReadBackOutput({"json", "--all"}, "json", {"LastCall", "SubscriptionDate"});
   const std::vector<crafted::User> users = Users();
   ASSERT_EQ(rows.size(), users.size()) << "--all: one object per record";
+  int days = 0, nulls = 0;
   for (std::size_t i = 0; i < users.size(); ++i) {
     const UserRecord r = AsRecord(users[i]);
+    // The last call as the crafted records hold it, MM-DD-YY HH:MM, every
+    // one a real day but the placeholders' 00-00-00.
+    const std::string called = LastCall(r);
+    const int month = std::atoi(called.substr(0, 2).c_str());
+    const int yy = std::atoi(called.substr(6, 2).c_str());
+    const std::string lastCallDay = ExpectedDay(yy >= 80 ? 1900 + yy : 2000 + yy, month,
+                                                std::atoi(called.substr(3, 2).c_str()), month != 0);
+    const PackedDate sub = SubscriptionDate(r);
+    const int subYear = 1980 + (sub.high >> 1), subMonth = (sub.high & 1) * 8 + (sub.low >> 5),
+              subDay = sub.low & 31;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (subYear % 4 == 0 && subYear % 100 != 0) || subYear % 400 == 0;
+    const bool subReal = subMonth >= 1 && subMonth <= 12 && subDay >= 1 &&
+                         subDay <= kDays[subMonth - 1] - (subMonth == 2 && !leap);
+    const std::string subscriptionDay = ExpectedDay(subYear, subMonth, subDay, subReal);
+    (subReal ? days : nulls)++;
     std::vector<std::string> expected = {
         "RecordNumber=n" + std::to_string(i + 1),
         "Listable=b" + std::string(IsListable(r) ? "1" : "0"),
         "UserName=s",
         "CityState=s",
         "SecurityLevel=n" + std::to_string(SecurityLevel(r)),
-        "LastCall=s",
-        "SubscriptionDate=s",
+        "LastCall=" + lastCallDay,
+        "LastCallText=s",
+        "SubscriptionDate=" + subscriptionDay,
+        "SubscriptionDateText=s",
         "CallCount=n" + std::to_string(CallCount(r)),
         "DownloadCount=n" + std::to_string(DownloadCount(r)),
         "UploadCount=n" + std::to_string(UploadCount(r)),
@@ -215,12 +257,14 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
     }
     EXPECT_EQ(text(2), Cp437ToUtf8(Trimmed(users[i].name, 31))) << "record " << i + 1;
     EXPECT_EQ(text(3), Cp437ToUtf8(Trimmed(users[i].city, 24)));
-    EXPECT_EQ(text(5), Cp437ToUtf8(TrimTrailingBlanks(LastCall(r))));
-    EXPECT_EQ(text(6), FormatPackedDate(SubscriptionDate(r)));
-    EXPECT_EQ(text(10), Cp437ToUtf8(std::string(1, ProtocolLetter(r))));
-    EXPECT_EQ(text(11), Cp437ToUtf8(ProtocolExportText(ProtocolLetter(r))));
-    EXPECT_EQ(text(13), GraphicsExportText(GraphicsCode(r)));
+    EXPECT_EQ(text(6), Cp437ToUtf8(TrimTrailingBlanks(LastCall(r))));
+    EXPECT_EQ(text(8), FormatPackedDate(SubscriptionDate(r)));
+    EXPECT_EQ(text(12), Cp437ToUtf8(std::string(1, ProtocolLetter(r))));
+    EXPECT_EQ(text(13), Cp437ToUtf8(ProtocolExportText(ProtocolLetter(r))));
+    EXPECT_EQ(text(15), GraphicsExportText(GraphicsCode(r)));
   }
+  EXPECT_GT(days, 10) << "subscription dates that are real days were among them";
+  EXPECT_GT(nulls, 10) << "and ones that are not";
   // Names by value: control bytes are characters of the string, not escapes.
   const auto name = [&](std::size_t fromEnd) {
     const std::string& pair = rows[rows.size() - fromEnd][2];

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,15 +70,17 @@ class TempDir {
 };
 
 struct RunResult {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;          // the exit status, or 128 + the signal that ended it
+  long maxResidentKiB = 0;  // the most memory it ever held resident
+  std::string out;          // standard output
+  std::string err;          // standard error
 };
 
 struct RunSettings {
   std::string directory;                                 // where it runs; "" = here
   std::vector<std::pair<std::string, std::string>> env;  // added or replaced
   std::string stdoutPath;                                // "" = caught in a file
+  bool appendStdout = false;                             // stdoutPath is appended to, not replaced
 };
 
 // Runs `program` with `args`. The environment is this process's without
@@ -106,8 +109,9 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(
+      &actions, 1, outPath.c_str(),
+      O_WRONLY | O_CREAT | (settings.appendStdout ? O_APPEND : O_TRUNC), 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   if (!settings.directory.empty())
@@ -123,8 +127,10 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
     return result;
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.maxResidentKiB = usage.ru_maxrss;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (settings.stdoutPath.empty()) result.out = TempDir::ReadFile(outPath);
   result.err = TempDir::ReadFile(errPath);

@@ -390,7 +390,8 @@ TEST_F(VxutilStats, TheTableIsTheDefaultAndNamesTheDosPathFromVxCfg) {
   const std::string stored = dir.Read("bbs/USERS");
   const RunResult over = RunVxutil({"stats", "--svg", dir.Path("bbs/USERS")}, settings);
   EXPECT_EQ(over.status, 2);
-  EXPECT_EQ(over.err, "vxutil: Access denied: " + dir.Path("bbs/USERS") + "\n");
+  EXPECT_EQ(over.err, "vxutil: " + dir.Path("bbs/USERS") +
+                          ": it is the user file, which is only ever read\n");
   EXPECT_EQ(dir.Read("bbs/USERS"), stored);
 }
 
@@ -405,7 +406,7 @@ TEST_F(VxutilStats, FailuresLeaveNothingHalfWritten) {
   RunResult run =
       RunVxutil({"stats", "-u", dir.Path("USERS"), "--svg", missing, "-o", dir.Path("out.txt")});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vxutil: Path not found: " + missing + "\n");
+  EXPECT_EQ(run.err, "vxutil: " + missing + ": No such file or directory\n");
   EXPECT_EQ(dir.Read("out.txt"), "before");
   run = RunVxutil({"stats", "-u", dir.Path("USERS"), "--svg", missing});
   EXPECT_EQ(run.status, 2);
@@ -414,24 +415,27 @@ TEST_F(VxutilStats, FailuresLeaveNothingHalfWritten) {
   // A user file that is not there: no picture.
   run = RunVxutil({"stats", "-u", dir.Path("NOBODY"), "--svg", dir.Path("old.svg")});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vxutil: File not found: " + dir.Path("NOBODY") + "\n");
+  EXPECT_EQ(run.err, "vxutil: " + dir.Path("NOBODY") + ": No such file or directory\n");
   EXPECT_EQ(dir.Read("old.svg"), "old picture");
 
   // A record cut short: the error, and nothing written.
   dir.Write("SHORT", crafted::File(crafted::Varied(3)) + std::string(100, 'x'));
   run = RunVxutil({"stats", "-u", dir.Path("SHORT"), "--svg", dir.Path("old.svg")});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vxutil: Input past end: " + dir.Path("SHORT") + "\n");
+  EXPECT_EQ(run.err, "vxutil: " + dir.Path("SHORT") + ": Input past end\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Read("old.svg"), "old picture");
 
   // The user file is never the picture, by its name or through a link.
   const std::string users = dir.Read("USERS");
   std::filesystem::create_symlink(dir.Path("USERS"), dir.Path("link.svg"));
-  for (const std::string& target : {dir.Path("USERS"), dir.Path("link.svg")}) {
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {dir.Path("USERS"), "it is the user file, which is only ever read"},
+      {dir.Path("link.svg"), "a symbolic link, which is never followed"}};
+  for (const auto& [target, reason] : refused) {
     run = RunVxutil({"stats", "-u", dir.Path("USERS"), "--svg", target});
     EXPECT_EQ(run.status, 2) << target;
-    EXPECT_EQ(run.err, "vxutil: Access denied: " + target + "\n");
+    EXPECT_EQ(run.err, "vxutil: " + target + ": " + reason + "\n");
     EXPECT_EQ(dir.Read("USERS"), users);
   }
   std::filesystem::remove(dir.Path("link.svg"));

@@ -181,7 +181,7 @@ TEST_F(InstalledTreeE2eTest, WithNeitherCopyF10ShowsNothingAndF1EndsTheProgram) 
   ASSERT_TRUE(s.Send("q"));
   const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
   ASSERT_TRUE(end.finished) << s.ScreenDump();
-  EXPECT_TRUE(end.exited && end.code == 0) << end.ToString();
+  EXPECT_TRUE(end.exited && end.code == 2) << "a file error is no success: " << end.ToString();
   EXPECT_TRUE(HandedBack(s));
 }
 

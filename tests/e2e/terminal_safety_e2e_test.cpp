@@ -151,7 +151,7 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
   ASSERT_TRUE(s.Send("q"));
   const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
   ASSERT_TRUE(end.finished) << s.ScreenDump();
-  EXPECT_TRUE(end.exited && end.code == 0) << end.ToString();
+  EXPECT_TRUE(end.exited && end.code == 2) << "a file error is no success: " << end.ToString();
   EXPECT_TRUE(Shows(s, beforeBox)) << "FatalExit leaves the screen as it was";
   EXPECT_TRUE(HandedBack(s));
   EXPECT_TRUE(OnlyTerminalControls(s.RawOutput()));

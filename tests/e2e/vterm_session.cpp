@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -325,12 +326,14 @@ bool VtermSession::WriteAll(const std::string& bytes) {
 void VtermSession::Reap(bool block) {
   if (pid_ <= 0 || status_.finished) return;
   int st = 0;
+  struct rusage usage {};
   pid_t r;
   do {
-    r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+    r = wait4(pid_, &st, block ? 0 : WNOHANG, &usage);
   } while (r < 0 && errno == EINTR);
   if (r != pid_) return;
   status_.finished = true;
+  status_.maxResidentKiB = usage.ru_maxrss;
   if (WIFEXITED(st)) {
     status_.exited = true;
     status_.code = WEXITSTATUS(st);

@@ -53,7 +53,8 @@ class VtermSession {
     bool finished = false;  // false: still running when the wait gave up
     bool exited = false;    // ended through exit(); `code` is valid
     int code = -1;
-    int signal = 0;  // ended by this signal (when !exited)
+    int signal = 0;           // ended by this signal (when !exited)
+    long maxResidentKiB = 0;  // the most memory it ever held resident
     std::string ToString() const;
   };
 

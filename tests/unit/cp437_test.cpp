@@ -150,5 +150,32 @@ TEST(Cp437, EveryGlyphIsOneColumnWide) {
   std::setlocale(LC_CTYPE, previous.c_str());
 }
 
+TEST(Cp437, TerminalEscapingKeepsCharactersAndWritesOutControls) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"/srv/bbs/USERS", "/srv/bbs/USERS"},
+      {"caf\xc3\xa9 \xe2\x80\x93 \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x80\x93 \xf0\x9f\x98\x80"},
+      {"a\x1b]2;x\x07"
+       "b",
+       "a\\x1b]2;x\\x07b"},
+      {"\r\n\t\x7f", "\\x0d\\x0a\\x09\\x7f"},
+      {std::string("\0", 1), "\\x00"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b"
+       "2J"},                    // U+009B, the C1 CSI
+      {"\xc2\xa0", "\xc2\xa0"},  // the no-break space is a character
+      {"\x9b"
+       "2J",
+       "\\x9b"
+       "2J"},                      // a byte that is no UTF-8
+      {"\xc3", "\\xc3"},           // cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},  // overlong
+  };
+  for (const Case& c : cases) EXPECT_EQ(EscapedForTerminal(c.text), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace vx

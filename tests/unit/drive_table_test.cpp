@@ -53,6 +53,34 @@ TEST_F(DriveTableTest, SettingsAreReadEntryByEntry) {
   }
 }
 
+// The first entry that cannot be used is named with the reason, so that a
+// program can refuse the setting; a usable setting has no fault.
+TEST_F(DriveTableTest, TheFirstUnusableEntryIsNamedWithItsReason) {
+  MakeDirectory("a");
+  struct Case {
+    std::string setting;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"C=/;D=$/a", ""},
+      {"D=$/nowhere", ""},  // well formed; the drive is simply not there
+      {"C=relative;bogus", "\"C=relative\": the directory is not absolute"},
+      {"C=/;bogus", "\"bogus\": not LETTER=DIRECTORY"},
+      {"CD=/", "\"CD=/\": the drive is not one letter A to Z"},
+      {"5=/", "\"5=/\": the drive is not one letter A to Z"},
+      {"=/", "\"=/\": the drive is not one letter A to Z"},
+      {"E=", "\"E=\": the directory is not absolute"},
+      {"D=/;d=$/a", "\"d=$/a\": the drive is given a second time"},
+      {"D=/\x1b[2J\x07;x", "\"x\": not LETTER=DIRECTORY"},  // an odd name is absolute
+      {"\x1b]0x\x07", "\"\\x1b]0x\\x07\": not LETTER=DIRECTORY"},
+  };
+  for (const Case& c : cases) {
+    const DriveSetup setup = ConfigureDrives(At(c.setting), At("$/a"));
+    EXPECT_EQ(setup.fault, At(c.fault)) << c.setting;
+  }
+}
+
 TEST_F(DriveTableTest, StartDriveHoldsTheStartDirectory) {
   MakeDirectory("a/b");
   MakeDirectory("c");

@@ -281,7 +281,7 @@ TEST_F(FindUserTest, AMissingUserFileEndsTheProgram) {
   } catch (const ProgramEnd& end) {
     code = end.exitCode;
   }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 2);
   // The error box opened on the name's row.
   EXPECT_NE(ScreenText(5).find("File not found"), std::string::npos) << Rows(1, 25);
   EXPECT_EQ(speaker.Signals(), std::vector<int>{6});

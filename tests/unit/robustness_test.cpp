@@ -483,11 +483,13 @@ const ConfigCase kConfigs[] = {
     {"NoByte", "", "", "Bad filename"},
     {"OneByte", "D", "", "Bad filename"},
     {"TwoBytes", "\r\n", "", "Bad filename"},
-    {"Binary", Binary(), Binary().substr(0, 298), "Bad filename"},
-    {"TenThousandBytes", std::string(10000, 'B'), std::string(9998, 'B'), "Bad filename"},
+    // Its first line feed is byte 195: the line ends there.
+    {"Binary", Binary(), Binary().substr(0, 193), "Bad filename"},
+    {"TenThousandBytes", std::string(10000, 'B'), std::string(1022, 'B'), "Bad filename"},
     {"ANulByte", std::string("D:\\USERS\0X\r\n", 12), std::string("D:\\USERS\0X", 10),
      "Bad filename"},
-    {"ASecondLine", "D:\\USERS\r\nD:\\OTHER\r\n", "D:\\USERS\r\nD:\\OTHER", "Bad filename"},
+    // The second line, which names the real user file, is never read.
+    {"ASecondLine", "D:\\NONE\r\nD:\\USERS\r\n", "D:\\NONE", "File not found"},
     {"NoLineEnd", "D:\\USERS", "D:\\USE", "File not found"},
 };
 
@@ -502,7 +504,7 @@ TEST_P(ConfigFile, GivesASpecThatIsShownAndOpenedOrRefused) {
   drive.Write("USERS", Users(3));
   drive.Write("VX.CFG", c.file);
   program.UserFileSpec = "stale";
-  program.UserFileSpec = LoadConfig();
+  program.UserFileSpec = LoadConfig(program.Scheme);
   EXPECT_EQ(program.UserFileSpec, c.spec);
 
   drive.Write("VX172B.001", std::string("\xFD\0\0\0\0\xA0\x0F", 7) + std::string(4000, '.'));
@@ -523,14 +525,23 @@ TEST_P(ConfigFile, GivesASpecThatIsShownAndOpenedOrRefused) {
 INSTANTIATE_TEST_SUITE_P(EveryShape, ConfigFile, ::testing::ValuesIn(kConfigs),
                          [](const auto& info) { return info.param.name; });
 
-// A FIFO as VX.CFG is no file to read: the spec stays empty, and nothing
-// waits for a writer.
-TEST_F(Robustness, AFifoAsTheConfigurationFileGivesAnEmptySpec) {
+// A FIFO as VX.CFG is no file to read: the program stops with its error
+// text, and nothing waits for a writer.
+TEST_F(Robustness, AFifoAsTheConfigurationFileStopsWithItsErrorText) {
   std::filesystem::remove(drive.Host("VX.CFG"));
   ASSERT_EQ(mkfifo(drive.Host("VX.CFG").c_str(), 0644), 0);
   program.UserFileSpec = "stale";
-  program.UserFileSpec = LoadConfig();
-  EXPECT_EQ(program.UserFileSpec, "");
+  Keys({kAny});
+  int code = -1;
+  try {
+    program.UserFileSpec = LoadConfig(program.Scheme);
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(program.UserFileSpec, "stale");
+  EXPECT_TRUE(ScreenHas("Access denied")) << Rows(1, 25);
+  EXPECT_TRUE(NoFileOpen());
 }
 
 // ---- VX172B.001 ------------------------------------------------------------

@@ -89,6 +89,14 @@ TEST(ChooseSpeaker, AutoNeverPicksSilence) {
   speaker->Stop();
 }
 
+TEST(SoundSetting, OnlyTheThreeWordsInAnyCaseOrNothing) {
+  for (const char* usable : {"", "auto", "AUTO", "bell", "Bell", "off", "OFF"})
+    EXPECT_TRUE(SoundSettingUsable(usable)) << usable;
+  EXPECT_TRUE(SoundSettingUsable(nullptr));
+  for (const char* unusable : {"loud", "of", "off ", " bell", "auto,bell", "0"})
+    EXPECT_FALSE(SoundSettingUsable(unusable)) << unusable;
+}
+
 TEST(BellSpeaker, RingsOncePerSignalAndNeverForTones) {
   BellCountingTerminal terminal;
   BellSpeaker speaker(terminal);

@@ -1,7 +1,9 @@
 #include "shell/start_up.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
@@ -100,6 +102,25 @@ TEST_F(StartUpTest, AdapterAndCommandTailDecideColourModeSchemeAndTune) {
   }
 }
 
+// A VX.CFG that is there but cannot be read (here a FIFO, which is no file
+// to read) stops the start with its error text and the file-error status;
+// it is not loaded as an empty spec that every tool would then refuse.
+TEST_F(StartUpTest, AnUnreadableConfigurationEndsTheStartWithItsError) {
+  std::filesystem::remove(drive.Host("VX.CFG"));
+  ASSERT_EQ(mkfifo(drive.Host("VX.CFG").c_str(), 0644), 0);
+  terminal.Type(CharKey('x'));  // the key FatalExit waits for
+  int code = -1;
+  try {
+    StartUp(program, "x OFF");
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(Rows(1, 25).find("Access denied"), std::string::npos) << Rows(1, 25);
+  EXPECT_EQ(program.UserFileSpec, "");
+  EXPECT_TRUE(terminal.ScriptEmpty()) << "no setup dialog ran";
+}
+
 class MainLoopTest : public ConfiguredTest {
  protected:
   int RunToEnd(const std::string& tail) {
@@ -188,7 +209,7 @@ TEST_F(MainLoopTest, AFailedAllocationEndsWithOutOfMemory) {
     code = end.exitCode;
   }
   EXPECT_TRUE(failing.failed);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kFatalExitCode);
   EXPECT_TRUE(failing.ScriptEmpty());
   const int shown = failing.Find([](const FrameRecorder::Frame& f) {
     for (int r = 1; r <= kScreenRows; ++r)

@@ -107,7 +107,7 @@ TEST_F(UserFileReaderTest, AShortLastRecordStopsWithInputPastEnd) {
     // The way to FatalExit leaves the user file open; later tests count on
     // the lowest handles being free.
     FileClose(handle);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 2);
     EXPECT_EQ(read, 3) << extra;
     EXPECT_TRUE(ScreenHas("Input past end"));
     EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
@@ -130,7 +130,7 @@ TEST_F(UserFileReaderTest, FailuresToOpenShowTheirErrorTextAtTheCursorRow) {
     terminal.Type(CharKey('x'));
     SetCursor(4, 1);
     const int code = EndOf([&] { OpenUserFile(c.spec, scheme); });
-    EXPECT_EQ(code, 0) << c.spec;
+    EXPECT_EQ(code, 2) << c.spec;
     // The error box of width 20 opens at the cursor row: row 4, columns 28-51.
     EXPECT_EQ(ScreenText(5, 30, static_cast<int>(c.text.size())), c.text) << c.spec;
     EXPECT_EQ(ScreenText(4, 28, 1), "\xC9");
@@ -159,7 +159,7 @@ TEST_F(UserFileReaderTest, TheErrorBoxOpensAtTheCursorRowOrAsLowAsItFitsWhole) {
     terminal.Type(CharKey('x'), 100);  // for FatalExit, once the box is up
     SetCursor(c.row, 7);
     FileErrorNumber = c.error;
-    EXPECT_EQ(EndOf([&] { FileErrorStop(scheme); }), 0);
+    EXPECT_EQ(EndOf([&] { FileErrorStop(scheme); }), kFatalExitCode);
 
     // The screen the program leaves: the whole box, its text readable.
     const int n = static_cast<int>(c.lines.size());
@@ -182,7 +182,7 @@ TEST_F(UserFileReaderTest, FileErrorStopTakesSignalThirtyTicksThenFatalExit) {
   terminal.Type(CharKey(27));  // typed ahead: FatalExit's wait takes it at once
   FileErrorNumber = 62;
   const int code = EndOf([&] { FileErrorStop(scheme); });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 2);
   // Signal 6 takes 1 + 4 ticks, then 30 ticks pass before FatalExit waits.
   EXPECT_EQ(clock.Ticks(), 35);
   EXPECT_EQ(speaker.Tones(),
