@@ -112,10 +112,9 @@ int main(int argc, char** argv) {
   // Said after the screen is given back, where the operator can read it.
   for (const std::string& entry : drives.ignoredEntries)
     std::fprintf(stderr, "vx: VX_DRIVES: ignored \"%s\"\n", entry.c_str());
-  if (!vx::PrinterSettingUsable(std::getenv("VX_PRINTER")))
-    std::fprintf(stderr,
-                 "vx: VX_PRINTER \"%s\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)\n",
-                 std::getenv("VX_PRINTER"));
+  if (const std::string problem = vx::PrinterSettingProblem(std::getenv("VX_PRINTER"));
+      !problem.empty())
+    std::fprintf(stderr, "vx: %s\n", problem.c_str());
   if (drives.usedDefault)
     std::fprintf(stderr, "vx: VX_DRIVES names no usable drive; C=/ was used\n");
   return code;
