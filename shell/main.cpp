@@ -5,10 +5,12 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/build_info.h"
 #include "platform/drive_table.h"
+#include "platform/error_numbers.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
 #include "platform/printer_adapters.h"
@@ -101,6 +103,10 @@ int main(int argc, char** argv) {
   } catch (const vx::ProgramEnd& end) {
     code = end.exitCode;
     vx::PresentScreen();  // the last screen is what the operator is left with
+  } catch (const std::bad_alloc&) {
+    // Not even the program's own "Out of memory" stop could be shown.
+    failure = vx::ErrorText(vx::kOutOfMemory);
+    code = 70;
   } catch (const std::exception& e) {
     failure = e.what();
     code = 70;

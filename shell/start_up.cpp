@@ -1,8 +1,11 @@
 #include "shell/start_up.h"
 
+#include <new>
+
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
 #include "platform/ascii.h"
+#include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"
@@ -12,6 +15,7 @@
 #include "ui/hot_key_trap.h"
 #include "ui/screen.h"
 #include "userfile/user_file_location.h"
+#include "userfile/user_file_reader.h"
 
 namespace vx {
 
@@ -113,8 +117,19 @@ struct HotKeysOfRun {
 void RunProgram(std::string_view commandTail) {
   ProgramState program;
   HotKeysOfRun disarm;
-  StartUp(program, commandTail);
-  MainLoop(program);
+  try {
+    StartUp(program, commandTail);
+    MainLoop(program);
+  } catch (const std::bad_alloc&) {
+    // An allocation failed somewhere in the run: the end the program has
+    // for that, its "Out of memory" text through the file-error stop, now
+    // that what the failed work held is given back.
+    // The box goes at the top left, whatever the failed work left the
+    // cursor at.
+    SetCursor(1, 1);
+    FileErrorNumber = kOutOfMemory;
+    FileErrorStop(program.Scheme);
+  }
 }
 
 }  // namespace vx

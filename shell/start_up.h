@@ -38,7 +38,8 @@ void StartUp(ProgramState& program, std::string_view commandTail);
 void CheckConfiguration(ProgramState& program);
 
 // Start-up, then the main loop, on a program state of its own; ends only
-// by throwing ProgramEnd.
+// by throwing ProgramEnd. An allocation that fails on the way ends the
+// program with "Out of memory" (FileErrorStop).
 [[noreturn]] void RunProgram(std::string_view commandTail);
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "fixture.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
@@ -116,6 +118,40 @@ TEST_F(MainLoopTest, EscOnTheMenuEndsThroughTheFarewellWithCodeZero) {
     EXPECT_EQ(ScreenAttr(r, 1), 7);
   }
   EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+// A terminal whose first read at or after a given tick fails to allocate,
+// as any step of the program might.
+class AllocationFailingTerminal : public TestTerminal {
+ public:
+  explicit AllocationFailingTerminal(Tick failAt) : failAt_(failAt) {}
+  std::optional<Key> ReadInput(Clock& clock, Tick deadline) override {
+    if (!failed_ && clock.Ticks() >= failAt_) {
+      failed_ = true;
+      throw std::bad_alloc();
+    }
+    return TestTerminal::ReadInput(clock, deadline);
+  }
+
+ private:
+  Tick failAt_;
+  bool failed_ = false;
+};
+
+TEST_F(MainLoopTest, AFailedAllocationEndsWithOutOfMemoryThroughTheFileErrorStop) {
+  AllocationFailingTerminal failing(400);  // at the main menu, after the title
+  failing.Type(CharKey('k'), 1000);        // FatalExit's key
+  InstallPlatform({&failing, &clock, &speaker});
+  int code = -1;
+  try {
+    RunProgram("x OFF");
+  } catch (const ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  EXPECT_EQ(code, 0) << "FatalExit's end";
+  EXPECT_TRUE(failing.ScriptEmpty());
+  EXPECT_NE(Rows(1, 4).find("Out of memory"), std::string::npos) << Rows(1, 25);
+  EXPECT_EQ(speaker.Signals(), (std::vector<int>{6})) << "the stop's warning";
 }
 
 TEST_F(MainLoopTest, AfterAToolTheMenuComesBackOnItsFirstEntryAndQuitEnds) {
