@@ -117,7 +117,7 @@ TerminatingSignalsHold::~TerminatingSignalsHold() {
   pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-void InstallTerminalGuard(const struct termios& original, std::string restoreSequence) {
+void InstallTerminalGuard(const struct termios& original, const std::string& restoreSequence) {
   gOriginalModes = original;
   gHaveOriginalModes.store(true);
   SetTerminalRestoreSequence(restoreSequence);

@@ -19,7 +19,7 @@ namespace vx {
 // it would have. A SIGXFSZ that the program's own write raised (a file
 // past the size limit) is the exception: that write fails with EFBIG and
 // the program goes on to report it.
-void InstallTerminalGuard(const struct termios& original, std::string restoreSequence);
+void InstallTerminalGuard(const struct termios& original, const std::string& restoreSequence);
 
 // Replaces the bytes written on restore (the bottom row moves with a resize).
 void SetTerminalRestoreSequence(const std::string& restoreSequence);
