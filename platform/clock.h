@@ -10,6 +10,11 @@ using Tick = std::int64_t;
 inline constexpr std::int64_t kTickNumerator = 65536;      // seconds per tick =
 inline constexpr std::int64_t kTickDenominator = 1193182;  //   65536 / 1193182
 
+// The number of whole ticks that last at least `seconds`.
+constexpr int TicksIn(int seconds) {
+  return static_cast<int>((seconds * kTickDenominator + kTickNumerator - 1) / kTickNumerator);
+}
+
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -170,6 +170,10 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::Open(bool monochrome) {
 
 void NcursesTerminal::Start(bool monochrome) {
   SetUpLocale();
+  // From the first byte ncurses sends until the guard is in place, a
+  // terminating signal waits; it then finds the guard, which gives the
+  // terminal back.
+  const TerminatingSignalsHold hold;
   struct termios original;
   if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &original) != 0)
     throw std::runtime_error("standard input and output must be a terminal");
@@ -344,10 +348,14 @@ void NcursesTerminal::UpdateCursor(const CursorState& cursor) {
   if (visibility == 0 || setCursorShape_ == nullptr) return;
   const int shape = cursor.stop - cursor.start < 2 ? 3 : 1;  // blinking underline / block
   if (shape == cursorShape_ && !reappeared) return;
-  const bool first = cursorShape_ < 0;
+  // The restore bytes learn Se before the first shape goes out, so that a
+  // signal between the two still resets the shape.
+  if (cursorShape_ < 0) {
+    cursorShape_ = shape;
+    SetTerminalRestoreSequence(RestoreSequence(LINES - 1, 0));
+  }
   cursorShape_ = shape;
   Emit(Expand(tiparm(setCursorShape_, shape)));
-  if (first) SetTerminalRestoreSequence(RestoreSequence(LINES - 1, 0));  // now with Se
 }
 
 // After a resize: forget what the terminal shows and draw it all again.

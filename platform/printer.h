@@ -10,9 +10,19 @@
 // device fault, 68 device unavailable, 71 not ready, 57 device I/O error,
 // or a disk error of the file it writes to; ErrorNumber gives the number of
 // the last failure and never 0 after one.
+//
+// A printer never blocks for long: while its destination takes no bytes or
+// has not answered yet, it pauses (see SetPause) and tries again, and it
+// gives up after a limit of its own.
 #pragma once
 
+#include <time.h>
+
+#include <functional>
 #include <string_view>
+#include <utility>
+
+#include "platform/clock.h"
 
 namespace vx {
 
@@ -39,6 +49,25 @@ class Printer {
 
   // The error number of the last failure; 0 before any.
   virtual int ErrorNumber() const = 0;
+
+  // The wait of one pause, about one timer tick. The program lends its own
+  // tick wait, in which the screen is shown and hot keys are served, so
+  // that a slow printer never freezes it; without one the printer sleeps a
+  // tick. Limits are counted in pauses, each taken as one tick.
+  void SetPause(std::function<void()> pause) { pause_ = std::move(pause); }
+
+ protected:
+  void Pause() const {
+    if (pause_) {
+      pause_();
+      return;
+    }
+    const timespec tick{0, kTickNumerator * 1000000000 / kTickDenominator};  // rounded down
+    nanosleep(&tick, nullptr);
+  }
+
+ private:
+  std::function<void()> pause_;
 };
 
 }  // namespace vx

@@ -3,7 +3,6 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,6 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <functional>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -26,50 +28,73 @@ namespace vx {
 
 namespace {
 
-// A printer device that takes no byte for this long fails the report.
+// A printer device or FIFO that takes no byte for this long fails the
+// report.
 constexpr int kStallSeconds = 60;
-// libcups waits this long for a server that stopped answering.
-constexpr double kCupsTimeoutSeconds = 30.0;
-constexpr int kCupsConnectMilliseconds = 5000;
+// A CUPS server gets this long to answer each call of the printer (a ready
+// test, the start of a job, a line, the end), and the connection this long
+// to be made.
+constexpr int kCupsAnswerSeconds = 4;
+constexpr int kCupsConnectMilliseconds = 3000;
+// libcups looks at the printer's wait callback this often while it waits;
+// the callback then pauses a tick, so the server gets a slice of each.
+constexpr double kCupsSliceSeconds = 0.01;
 
 // A reader that went away (a FIFO, a closed connection) must fail the
-// write, not end the program: SIGPIPE is held back while the guard lives
-// and a SIGPIPE raised meanwhile is taken out before it is let through.
-class SigpipeGuard {
+// write, not end the program: SIGPIPE is held back from Engage to Release,
+// one report's time, and a SIGPIPE raised meanwhile is taken out before it
+// is let through. One that was already waiting before stays for the
+// program's own handling.
+class SigpipeHold {
  public:
-  SigpipeGuard() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
+  SigpipeHold() = default;
+  ~SigpipeHold() { Release(); }
+  SigpipeHold(const SigpipeHold&) = delete;
+  SigpipeHold& operator=(const SigpipeHold&) = delete;
+
+  void Engage() {
+    if (engaged_) return;
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
     sigset_t pending;
     sigpending(&pending);
     wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
+    engaged_ = true;
   }
-  ~SigpipeGuard() {
+
+  void Release() {
+    if (!engaged_) return;
+    engaged_ = false;
     if (!wasPending_) {
       sigset_t pending;
       sigpending(&pending);
       if (sigismember(&pending, SIGPIPE) == 1) {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
         const timespec none{0, 0};
-        sigtimedwait(&pipe_, nullptr, &none);
+        sigtimedwait(&pipe, nullptr, &none);
       }
     }
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
 
  private:
-  sigset_t pipe_;
-  sigset_t previous_;
+  bool engaged_ = false;
   bool wasPending_ = false;
+  sigset_t previous_{};
 };
 
-double MonotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+// Holds SIGPIPE for a scope, unless a report's hold already does.
+class ScopedSigpipeHold {
+ public:
+  ScopedSigpipeHold() { hold_.Engage(); }
+
+ private:
+  SigpipeHold hold_;
+};
 
 // What the parallel status byte says is wrong; 0 when nothing is, or when
 // the device does not answer LPGETSTATUS (a USB printer class device
@@ -106,29 +131,48 @@ int DeviceErrorNumber(int fd, int hostError) {
   }
 }
 
-// Writes all bytes to a descriptor that may be non-blocking, waiting for
-// room while the device makes progress. Returns 0 or the errno that
-// stopped it (EAGAIN: no progress for kStallSeconds).
-int WriteAll(int fd, std::string_view bytes) {
-  SigpipeGuard guard;
-  double lastProgress = MonotonicSeconds();
+// Whether an open descriptor may take a raw report: a terminal never does
+// (the report's bytes would act on the screen); a printer device must be a
+// character device or a FIFO. 0 when it may, else the error number.
+int RawTargetProblem(int fd, bool deviceOnly) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return kDeviceUnavailable;
+  if (isatty(fd)) return kDeviceUnavailable;
+  if (deviceOnly && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) return kDeviceUnavailable;
+  return 0;
+}
+
+// Readies a descriptor just opened for a report: checked as above, made
+// non-blocking (a device or a FIFO that stops taking bytes then holds the
+// program only for the stall limit, with the screen served meanwhile),
+// and SIGPIPE held until the report ends. 0 or the error number.
+int StartRawReport(int fd, bool deviceOnly, SigpipeHold& hold) {
+  if (const int problem = RawTargetProblem(fd, deviceOnly)) return problem;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return kDeviceIoError;
+  hold.Engage();
+  return 0;
+}
+
+// Writes all bytes to a non-blocking descriptor, pausing while it takes
+// none. Returns 0 or the errno that stopped it (EAGAIN: no byte taken for
+// kStallSeconds of pauses).
+int WriteAll(int fd, std::string_view bytes, const std::function<void()>& pause) {
+  int idle = 0;  // pauses since the last byte was taken
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      lastProgress = MonotonicSeconds();
+      idle = 0;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-    if (MonotonicSeconds() - lastProgress > kStallSeconds) return EAGAIN;
-    // The parallel driver has no poll of its own and reports room at
-    // once; the pause keeps such a wait from spinning.
-    pollfd p{fd, POLLOUT, 0};
-    if (poll(&p, 1, 100) != 0) {
-      const timespec pause{0, 20 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
+    if (idle >= TicksIn(kStallSeconds)) return EAGAIN;
+    // The parallel driver has no poll of its own and reports room at once:
+    // a pause of a tick between tries keeps such a wait from spinning.
+    pause();
+    ++idle;
   }
   return 0;
 }
@@ -143,24 +187,27 @@ class DevicePrinter : public Printer {
   bool Ready() override {
     const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Fail(DeviceErrorNumber(-1, errno));
-    const int status = StatusError(fd);
+    int problem = RawTargetProblem(fd, true);
+    if (problem == 0) problem = StatusError(fd);
     close(fd);
-    if (status != 0) return Fail(status);
+    if (problem != 0) return Fail(problem);
     return true;
   }
 
   bool BeginReport() override {
     AbortReport();
-    // Kept non-blocking: a printer that stops taking bytes fails the
-    // report after a while instead of holding the program for ever.
     fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return Fail(DeviceErrorNumber(-1, errno));
+    if (const int problem = StartRawReport(fd_, true, pipeHold_)) {
+      AbortReport();
+      return Fail(problem);
+    }
     return true;
   }
 
   bool WriteBytes(std::string_view bytes) override {
     if (fd_ < 0) return Fail(kDeviceIoError);
-    if (const int err = WriteAll(fd_, bytes)) {
+    if (const int err = WriteAll(fd_, bytes, [this] { Pause(); })) {
       const int number = DeviceErrorNumber(fd_, err);
       AbortReport();
       return Fail(number);
@@ -173,6 +220,7 @@ class DevicePrinter : public Printer {
     const int result = close(fd_);
     const int err = errno;
     fd_ = -1;
+    pipeHold_.Release();
     if (result != 0 && err != EINTR) return Fail(DeviceErrorNumber(-1, err));
     return true;
   }
@@ -180,6 +228,7 @@ class DevicePrinter : public Printer {
   void AbortReport() override {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    pipeHold_.Release();
   }
 
   int ErrorNumber() const override { return error_; }
@@ -192,6 +241,7 @@ class DevicePrinter : public Printer {
 
   std::string path_;
   int fd_ = -1;
+  SigpipeHold pipeHold_;
   int error_ = 0;
 };
 
@@ -231,7 +281,7 @@ class FilePrinter : public Printer {
 
   bool WriteBytes(std::string_view bytes) override {
     if (report_.fd < 0) return Fail(kDeviceIoError);
-    if (const int err = WriteAll(report_.fd, bytes)) {
+    if (const int err = WriteAll(report_.fd, bytes, [this] { Pause(); })) {
       AbortReport();
       return Fail(FileWriteErrorNumber(err));
     }
@@ -264,9 +314,6 @@ class FilePrinter : public Printer {
 // The program has a full-screen display and nobody at a console prompt:
 // a server that asks for a password gets none, and the request fails.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
-
-// A server that stops answering fails the request instead of holding it.
-int GiveUpWaiting(http_t*, void*) { return 0; }
 
 int CupsErrorNumber(ipp_status_t status) {
   switch (status) {
@@ -316,18 +363,54 @@ void AppendGlyphs(std::string& out, std::string_view bytes) {
 struct CupsDestination {
   std::string name;  // the default destination's own name when none was asked for
   std::string makeAndModel;
-  std::string uri;  // printer-uri-supported
-  int type = 0;     // printer-type bits
+  int type = 0;            // printer-type bits
+  bool takesText = false;  // document-format-supported holds text/plain
 };
+
+// libcups sets SIGPIPE to be ignored the first time it is used, for the
+// whole process. The program keeps its own handling (the terminal guard's,
+// which gives the terminal back before SIGPIPE ends the program) and holds
+// SIGPIPE back around every call that writes to the server instead.
+void InitializeCupsKeepingSigpipe() {
+  struct sigaction previous {};
+  sigaction(SIGPIPE, nullptr, &previous);
+  httpInitialize();
+  sigaction(SIGPIPE, &previous, nullptr);
+}
 
 class CupsPrinter : public Printer {
  public:
   explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {
+    InitializeCupsKeepingSigpipe();
     cupsSetPasswordCB2(NoPassword, nullptr);
   }
-  ~CupsPrinter() override { AbortReport(); }
+  ~CupsPrinter() override {
+    DoAbortReport();
+    pausePending_ = nullptr;  // the program is past it
+  }
 
-  bool Ready() override {
+  // Each call hands on what ended a pause (the program ending in a hot key)
+  // once libcups, which cannot pass it through, has given up its wait.
+  bool Ready() override { return Handing(DoReady()); }
+  bool BeginReport() override { return Handing(DoBeginReport()); }
+  bool WriteBytes(std::string_view bytes) override { return Handing(DoWriteBytes(bytes)); }
+  bool EndReport() override { return Handing(DoEndReport()); }
+  void AbortReport() override {
+    DoAbortReport();
+    Handing(true);
+  }
+
+  void SetReportTitle(std::string_view title) override {
+    title_.clear();
+    AppendGlyphs(title_, title);
+  }
+
+  int ErrorNumber() const override { return error_; }
+
+ private:
+  bool DoReady() {
+    ScopedSigpipeHold hold;
+    StartCall();
     http_t* http = Connect();
     if (!http) return Fail(kDeviceUnavailable);
     CupsDestination destination;
@@ -336,27 +419,18 @@ class CupsPrinter : public Printer {
     return problem == 0 ? true : Fail(problem);
   }
 
-  void SetReportTitle(std::string_view title) override {
-    title_.clear();
-    AppendGlyphs(title_, title);
-  }
-
-  bool BeginReport() override {
-    AbortReport();
+  bool DoBeginReport() {
+    DoAbortReport();
+    pipeHold_.Engage();  // released when the report ends or is given up
+    StartCall();
     http_ = Connect();
-    if (!http_) return Fail(kDeviceUnavailable);
+    if (!http_) return FailReport(kDeviceUnavailable);
     CupsDestination destination;
-    if (const int problem = CheckDestination(http_, destination)) {
-      CloseConnection();
-      return Fail(problem);
-    }
+    if (const int problem = CheckDestination(http_, destination)) return FailReport(problem);
     destination_ = destination.name;
-    SigpipeGuard guard;
     kind_ = KindOf(http_, destination);
-    if (kind_ == CupsQueueKind::NoText) {
-      CloseConnection();
-      return Fail(kDeviceFault);
-    }
+    if (timedOut_) return FailReport(kDeviceFault);
+    if (kind_ == CupsQueueKind::NoText) return FailReport(kDeviceFault);
     cups_option_t* options = nullptr;
     int count = 0;
     if (kind_ == CupsQueueKind::Text)
@@ -365,104 +439,171 @@ class CupsPrinter : public Printer {
     const char* title = title_.empty() ? kUntitled : title_.c_str();
     job_ = cupsCreateJob(http_, destination_.c_str(), title, count, options);
     cupsFreeOptions(count, options);
-    if (job_ == 0) {
-      const int number = CupsErrorNumber(cupsLastError());
-      CloseConnection();
-      return Fail(number);
-    }
+    if (job_ == 0) return FailReport(CallErrorNumber(cupsLastError()));
     const char* format = kind_ == CupsQueueKind::Text ? kTextFormat : CUPS_FORMAT_RAW;
     if (cupsStartDocument(http_, destination_.c_str(), job_, title, format, 1) !=
-        HTTP_STATUS_CONTINUE) {
-      const int number = CupsErrorNumber(cupsLastError());
-      AbortReport();
-      return Fail(number);
-    }
+        HTTP_STATUS_CONTINUE)
+      return FailReport(CallErrorNumber(cupsLastError()));
     return true;
   }
 
-  bool WriteBytes(std::string_view bytes) override {
+  bool DoWriteBytes(std::string_view bytes) {
     if (!http_ || job_ == 0) return Fail(kDeviceIoError);
     std::string text;
     if (kind_ == CupsQueueKind::Text) {
       text = DriverQueueText(bytes);
       bytes = text;
     }
-    SigpipeGuard guard;
-    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-      AbortReport();
-      return Fail(kDeviceIoError);
-    }
+    StartCall();
+    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
+      return FailReport(timedOut_ ? kDeviceFault : kDeviceIoError);
     return true;
   }
 
-  bool EndReport() override {
+  bool DoEndReport() {
     if (!http_ || job_ == 0) return Fail(kDeviceIoError);
-    SigpipeGuard guard;
+    StartCall();
     const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
-    if (status > IPP_STATUS_OK_CONFLICTING) {
-      const int number = CupsErrorNumber(status);
-      AbortReport();
-      return Fail(number);
-    }
+    // A wait given up leaves libcups' last status as it was before it.
+    if (timedOut_ || status > IPP_STATUS_OK_CONFLICTING) return FailReport(CallErrorNumber(status));
     job_ = 0;
     CloseConnection();
+    pipeHold_.Release();
     return true;
   }
 
-  void AbortReport() override {
-    if (!http_) return;
-    SigpipeGuard guard;
-    // The connection is in the middle of sending the document; the job
-    // is cancelled over a fresh one, so that no half report prints.
-    CloseConnection();
-    if (job_ != 0) {
-      if (http_t* http = Connect()) {
-        cupsCancelJob2(http, destination_.c_str(), job_, 0);
-        httpClose(http);
+  void DoAbortReport() {
+    if (http_) {
+      // The connection is in the middle of sending the document; the job
+      // is cancelled over a fresh one, so that no half report prints.
+      CloseConnection();
+      if (job_ != 0) {
+        StartCall();
+        if (http_t* http = Connect()) {
+          cupsCancelJob2(http, destination_.c_str(), job_, 0);
+          httpClose(http);
+        }
       }
-      job_ = 0;
     }
+    job_ = 0;
+    pipeHold_.Release();
   }
 
-  int ErrorNumber() const override { return error_; }
-
- private:
   // The server named by CUPS_SERVER, client.conf or the system default:
   // a domain socket or a host and port. Every request of the printer goes
-  // over a connection made here, so its limits are the requests' limits.
-  static http_t* Connect() {
+  // over a connection made here, so its limits are the requests' limits:
+  // while libcups waits for the server it calls WhileWaiting every slice.
+  http_t* Connect() {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 kCupsConnectMilliseconds, nullptr);
-    if (http) httpSetTimeout(http, kCupsTimeoutSeconds, GiveUpWaiting, nullptr);
+    if (http) httpSetTimeout(http, kCupsSliceSeconds, WhileWaiting, this);
     return http;
+  }
+
+  // A call of the printer begins: the server has kCupsAnswerSeconds of
+  // pauses to answer it.
+  void StartCall() {
+    pausesLeft_ = TicksIn(kCupsAnswerSeconds);
+    timedOut_ = false;
+  }
+
+  // libcups' wait for the server went a slice without an answer: pause (the
+  // screen is served meanwhile) and wait on, until the call's time is up.
+  static int WhileWaiting(http_t*, void* self) {
+    auto* printer = static_cast<CupsPrinter*>(self);
+    if (printer->pausesLeft_ <= 0 || printer->pausePending_) {
+      printer->timedOut_ = true;
+      return 0;  // libcups gives up: the call fails
+    }
+    --printer->pausesLeft_;
+    try {
+      printer->Pause();
+    } catch (...) {
+      printer->pausePending_ = std::current_exception();
+      printer->timedOut_ = true;
+      return 0;
+    }
+    return 1;
+  }
+
+  // `result`, unless a pause ended in an exception: that goes on now.
+  bool Handing(bool result) {
+    if (pausePending_) std::rethrow_exception(std::exchange(pausePending_, nullptr));
+    return result;
+  }
+
+  // The error number of a failed call: a server that did not answer in
+  // time is a device fault, like a printer device that stalled.
+  int CallErrorNumber(ipp_status_t status) const {
+    return timedOut_ ? kDeviceFault : CupsErrorNumber(status);
+  }
+
+  // The report cannot go on: it is given up, and fails with `number`.
+  bool FailReport(int number) {
+    DoAbortReport();
+    return Fail(number);
   }
 
   // 0 when the destination exists, is not stopped and accepts jobs, with
   // what the server says of it in `destination`; otherwise the reason's
-  // error number.
+  // error number. Asked over `http` alone: libcups' own destination
+  // look-up falls back to connections of its own, which wait a minute
+  // for a server that does not answer.
   int CheckDestination(http_t* http, CupsDestination& destination) {
-    cups_dest_t* dest = cupsGetNamedDest(http, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-    if (!dest) return kDeviceUnavailable;
-    const auto option = [dest](const char* name) {
-      const char* value = cupsGetOption(name, dest->num_options, dest->options);
+    std::string name = queue_;
+    if (name.empty()) {
+      const char* byDefault = cupsGetDefault2(http);  // LPDEST, PRINTER, lpoptions, the server
+      if (!byDefault) return kDeviceUnavailable;
+      name = byDefault;
+      name = name.substr(0, name.find('/'));  // an instance (QUEUE/INSTANCE) prints on its queue
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const kWanted[] = {
+        "printer-name",           "printer-state", "printer-is-accepting-jobs",
+        "printer-make-and-model", "printer-type",  "document-format-supported"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(kWanted)), nullptr, kWanted);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+      ippDelete(response);
+      return kDeviceUnavailable;
+    }
+    const auto text = [response](const char* attribute) {
+      const char* value =
+          ippGetString(ippFindAttribute(response, attribute, IPP_TAG_ZERO), 0, nullptr);
       return std::string(value ? value : "");
     };
-    destination.name = dest->name;
-    destination.makeAndModel = option("printer-make-and-model");
-    destination.uri = option("printer-uri-supported");
-    destination.type = std::atoi(option("printer-type").c_str());
-    const std::string state = option("printer-state");
-    const std::string accepting = option("printer-is-accepting-jobs");
+    destination.name = text("printer-name");
+    if (destination.name.empty()) destination.name = name;
+    destination.makeAndModel = text("printer-make-and-model");
+    destination.type = ippGetInteger(ippFindAttribute(response, "printer-type", IPP_TAG_ENUM), 0);
+    destination.takesText = false;
+    if (ipp_attribute_t* formats =
+            ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE)) {
+      for (int i = 0; i < ippGetCount(formats) && !destination.takesText; ++i) {
+        const char* format = ippGetString(formats, i, nullptr);
+        destination.takesText = format && std::string_view(format) == kTextFormat;
+      }
+    }
     int problem = 0;
-    if (!state.empty() && std::atoi(state.c_str()) == IPP_PSTATE_STOPPED) problem = kDriveNotReady;
-    if (!accepting.empty() && accepting != "true") problem = kDriveNotReady;
-    cupsFreeDests(1, dest);
+    if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+        state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED)
+      problem = kDriveNotReady;
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        accepting && !ippGetBoolean(accepting, 0))
+      problem = kDriveNotReady;
+    ippDelete(response);
     return problem;
   }
 
   static CupsQueueKind KindOf(http_t* http, const CupsDestination& destination) {
     return KindOfCupsQueue(destination.makeAndModel, HasPpd(http, destination),
-                           TakesText(http, destination));
+                           destination.takesText);
   }
 
   // Whether the server keeps a driver description for the destination. A
@@ -476,33 +617,6 @@ class CupsPrinter : public Printer {
     const http_status_t status = cupsGetFd(http, resource.c_str(), sink);
     close(sink);
     return status != HTTP_STATUS_NOT_FOUND;
-  }
-
-  // Whether the destination's document-format-supported holds text/plain
-  // (a question that cannot be answered counts as no).
-  static bool TakesText(http_t* http, const CupsDestination& destination) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    std::string uri = destination.uri;
-    if (uri.empty()) {
-      char assembled[HTTP_MAX_URI];
-      httpAssembleURIf(HTTP_URI_CODING_ALL, assembled, sizeof assembled, "ipp", nullptr,
-                       "localhost", ippPort(), "/printers/%s", destination.name.c_str());
-      uri = assembled;
-    }
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "document-format-supported");
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    bool text = false;
-    if (ipp_attribute_t* formats =
-            ippFindAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE)) {
-      for (int i = 0; i < ippGetCount(formats) && !text; ++i) {
-        const char* format = ippGetString(formats, i, nullptr);
-        text = format && std::string_view(format) == kTextFormat;
-      }
-    }
-    ippDelete(response);
-    return text;
   }
 
   void CloseConnection() {
@@ -522,6 +636,10 @@ class CupsPrinter : public Printer {
   http_t* http_ = nullptr;
   int job_ = 0;
   int error_ = 0;
+  int pausesLeft_ = 0;
+  bool timedOut_ = false;
+  std::exception_ptr pausePending_;
+  SigpipeHold pipeHold_;
 };
 
 // A setting that names nothing: never ready.
@@ -537,6 +655,30 @@ class NoPrinter : public Printer {
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// Whether a setting has one of the forms of ChoosePrinter.
+bool NamesAPrinter(std::string_view text) {
+  return text.empty() || text == "cups" || (StartsWith(text, "cups:") && text.size() > 5) ||
+         StartsWith(text, "/") || (StartsWith(text, "file:") && text.size() > 5);
+}
+
+// A setting as it may be shown on a terminal: printable ASCII as it is,
+// every other byte as \xNN.
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -568,15 +710,43 @@ std::unique_ptr<Printer> MakeFilePrinter(const std::string& path) {
   return std::make_unique<FilePrinter>(path);
 }
 
-bool PrinterSettingUsable(const char* setting) {
+std::string PrinterSettingProblem(const char* setting) {
   const std::string_view text = setting ? setting : "";
-  return text.empty() || text == "cups" || (StartsWith(text, "cups:") && text.size() > 5) ||
-         StartsWith(text, "/") || (StartsWith(text, "file:") && text.size() > 5);
+  const std::string named = "VX_PRINTER: \"" + Printable(text) + "\" ";
+  if (!NamesAPrinter(text))
+    return named + "names no printer (cups, cups:QUEUE, /dev/..., file:PATH)";
+  const bool device = StartsWith(text, "/");
+  if (!device && !StartsWith(text, "file:")) return "";
+  const std::string path(device ? text : text.substr(5));
+  struct stat st {};
+  // A path that is not there (yet) is taken: a device that is plugged in
+  // later, a file the report creates. Its kind is checked at every open.
+  if (stat(path.c_str(), &st) != 0) return "";
+  // file: replaces a regular file whole, so nothing else may stand there.
+  if (!device && !S_ISREG(st.st_mode)) return named + "is not a regular file";
+  if (device && S_ISREG(st.st_mode))
+    return named + "is a regular file, not a printer device or FIFO";
+  if (device && S_ISDIR(st.st_mode)) return named + "is a directory, not a printer device or FIFO";
+  if (device && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+    return named + "is not a printer device or FIFO";
+  if (S_ISCHR(st.st_mode)) {
+    // Only an open descriptor tells a terminal; one that does not open now
+    // is checked again when it does.
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      const bool terminal = isatty(fd) == 1;
+      close(fd);
+      if (terminal) return named + "is a terminal, not a printer";
+    }
+  }
+  return "";
 }
+
+bool PrinterSettingUsable(const char* setting) { return PrinterSettingProblem(setting).empty(); }
 
 std::unique_ptr<Printer> ChoosePrinter(const char* setting) {
   const std::string text = setting ? setting : "";
-  if (!PrinterSettingUsable(setting)) return std::make_unique<NoPrinter>();
+  if (!NamesAPrinter(text)) return std::make_unique<NoPrinter>();
   if (text.empty() || text == "cups") return MakeCupsPrinter("");
   if (StartsWith(text, "cups:")) return MakeCupsPrinter(text.substr(5));
   if (StartsWith(text, "file:")) return MakeFilePrinter(text.substr(5));

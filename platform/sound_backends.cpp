@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/terminal_guard.h"
+
 namespace vx {
 
 namespace {
@@ -23,6 +25,18 @@ constexpr int kPitHertz = 1193180;
 int OpenForWriting(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
+
+// Stops the tone of an event device or a console; async-signal-safe, for
+// the signal that ends the program while a tone sounds.
+void SilenceEventDevice(int fd) {
+  input_event ev{};
+  ev.type = EV_SND;
+  ev.code = SND_TONE;
+  ev.value = 0;
+  const ssize_t written = write(fd, &ev, sizeof ev);
+  (void)written;  // nothing more can be done from a signal handler
+}
+void SilenceConsole(int fd) { ioctl(fd, KIOCSOUND, 0UL); }
 
 // True when the event device open on `fd` can sound tones (SND_TONE).
 bool HasTone(int fd) {
@@ -86,9 +100,10 @@ std::unique_ptr<EvdevSpeaker> EvdevSpeaker::Open() {
   return std::make_unique<EvdevSpeaker>(fd);
 }
 
-EvdevSpeaker::EvdevSpeaker(int fd) : fd_(fd) {}
+EvdevSpeaker::EvdevSpeaker(int fd) : fd_(fd) { SetSpeakerSilencer(SilenceEventDevice, fd_); }
 
 EvdevSpeaker::~EvdevSpeaker() {
+  ClearSpeakerSilencer(fd_);
   if (sounding_) Stop();
   if (fd_ >= 0) close(fd_);
 }
@@ -123,9 +138,12 @@ std::unique_ptr<ConsoleToneSpeaker> ConsoleToneSpeaker::Open() {
   return nullptr;
 }
 
-ConsoleToneSpeaker::ConsoleToneSpeaker(int fd, bool owned) : fd_(fd), owned_(owned) {}
+ConsoleToneSpeaker::ConsoleToneSpeaker(int fd, bool owned) : fd_(fd), owned_(owned) {
+  SetSpeakerSilencer(SilenceConsole, fd_);
+}
 
 ConsoleToneSpeaker::~ConsoleToneSpeaker() {
+  ClearSpeakerSilencer(fd_);
   if (sounding_) Stop();
   if (owned_ && fd_ >= 0) close(fd_);
 }

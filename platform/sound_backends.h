@@ -1,6 +1,7 @@
 // The real speakers: the evdev PC-speaker device, the console tone ioctl,
 // the terminal bell, and silence. None of them ever prints anything; a
-// failed write only means no sound.
+// failed write only means no sound. While a tone speaker is open, a signal
+// that ends the program silences it first (see the terminal guard).
 #pragma once
 
 #include <memory>

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/build_info.h"
 #include "platform/cp437.h"
 #include "platform/drive_table.h"
+#include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
@@ -84,9 +86,8 @@ constexpr int kBadSettingExitCode = 2;
 // keeps its default and is never wrong.
 std::string SettingFault(const vx::DriveSetup& drives) {
   if (!drives.fault.empty()) return "VX_DRIVES: " + drives.fault;
-  if (const char* printer = std::getenv("VX_PRINTER"); !vx::PrinterSettingUsable(printer))
-    return "VX_PRINTER: \"" + vx::EscapedForTerminal(printer) +
-           "\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)";
+  if (std::string problem = vx::PrinterSettingProblem(std::getenv("VX_PRINTER")); !problem.empty())
+    return problem;
   if (const char* sound = std::getenv("VX_SOUND"); !vx::SoundSettingUsable(sound))
     return "VX_SOUND: \"" + vx::EscapedForTerminal(sound) + "\" is none of auto, bell, off";
   return "";
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
   } catch (const vx::ProgramEnd& end) {
     code = end.exitCode;
     vx::PresentScreen();  // the last screen is what the operator is left with
+  } catch (const std::bad_alloc&) {
+    // Not even the program's own "Out of memory" stop could be shown.
+    failure = vx::ErrorText(vx::kOutOfMemory);
+    code = 70;
   } catch (const std::exception& e) {
     failure = e.what();
     code = 70;

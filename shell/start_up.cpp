@@ -5,6 +5,7 @@
 #include "config/config_file.h"
 #include "config/setup_dialog.h"
 #include "platform/ascii.h"
+#include "platform/error_numbers.h"
 #include "platform/file_services.h"
 #include "shell/hot_keys.h"
 #include "shell/main_loop.h"

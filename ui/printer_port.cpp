@@ -2,6 +2,7 @@
 
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
+#include "ui/timing.h"
 
 namespace vx {
 
@@ -9,16 +10,25 @@ namespace {
 
 Printer* Installed() { return CurrentPlatform().printer; }
 
+// While the printer waits for its destination: one tick of the program's
+// own waiting, so the screen is shown and hot keys run as in any wait.
+void PauseOneTick() {
+  if (CurrentPlatform().clock) WaitTicks(1);
+}
+
 }  // namespace
 
 bool PrinterReady(int n) {
   Printer* printer = Installed();
-  return n == 1 && printer && printer->Ready();
+  if (n != 1 || !printer) return false;
+  printer->SetPause(PauseOneTick);
+  return printer->Ready();
 }
 
 bool PrinterBeginReport(std::string_view title) {
   Printer* printer = Installed();
   if (!printer) return false;
+  printer->SetPause(PauseOneTick);
   printer->SetReportTitle(title);
   return printer->BeginReport();
 }

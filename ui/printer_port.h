@@ -1,6 +1,8 @@
 // Printer services: the ready test of the first parallel printer and the
 // output of a report to it, over the printer installed in the platform.
-// With no printer installed, the printer is never ready.
+// With no printer installed, the printer is never ready. While the printer
+// waits for its destination it pauses in the program's tick waits, so the
+// screen stays served and hot keys run.
 #pragma once
 
 #include <string_view>

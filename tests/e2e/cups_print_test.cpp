@@ -24,6 +24,7 @@
 #include "tests/unit/temp_drive.h"
 #include "ui/hot_key_trap.h"
 #include "ui/printer_port.h"
+#include "ui/screen.h"
 
 namespace vx::test {
 namespace {
@@ -34,6 +35,7 @@ using cups_test::kLpadmin;
 using cups_test::LoopbackListener;
 using cups_test::PrivateCups;
 using cups_test::ScopedEnv;
+using cups_test::SilentServer;
 
 // A driver that takes only PNG images: a queue made with it cannot print
 // text at all.
@@ -187,6 +189,97 @@ TEST_F(CupsPrintTest, QueueThatCannotTakeTextStopsTheReportWithItsError) {
   EXPECT_TRUE(terminal.ScriptEmpty());
   EXPECT_EQ(cups.JobTitles("VXIMG"), std::vector<std::string>{});
   EXPECT_FALSE(device.NextDocument(1).has_value());
+}
+
+// The scheduler stops answering once the job has begun: the end of the
+// document waits for an answer that never comes, in the printer's pauses,
+// and fails the report within a few seconds; so does the cancel after it.
+TEST_F(CupsPrintTest, SchedulerThatStopsAnsweringMidJobFailsTheReportInItsPauses) {
+  std::unique_ptr<Printer> printer = MakeCupsPrinter("VXQ");
+  int pauses = 0;
+  printer->SetPause([&pauses] { ++pauses; });
+  ASSERT_TRUE(printer->Ready());
+  ASSERT_TRUE(printer->BeginReport());
+  cups.Freeze();
+  const int before = pauses;
+  EXPECT_TRUE(printer->WriteBytes(Heading()));  // the connection still takes bytes
+  EXPECT_FALSE(printer->EndReport());
+  EXPECT_EQ(printer->ErrorNumber(), 25);  // device fault, as for a stalled device
+  EXPECT_GT(pauses, before) << "the waits for the scheduler go through the pauses";
+  cups.Thaw();
+}
+
+// A server that takes the connection and never answers: each ready test
+// gives up after a few seconds of the program's own tick waits, in which
+// hot keys run, and the not-ready box comes up as for any printer that is
+// not ready; each key in the box tries once more, as long again.
+class CupsSilentServerTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_TRUE(silent.Start());
+    server = std::make_unique<ScopedEnv>("CUPS_SERVER", silent.Socket().c_str());
+    drive.Write("VX.CFG", "D:\\USERS\r\n");
+    drive.Write("USERS", Record(NumberedUsers(1)[0]));
+  }
+  void TearDown() override {
+    InstallPlatform({});
+    server.reset();
+    ProgramTest::TearDown();
+  }
+
+  static bool ScreenHas(const std::string& text) {
+    for (int r = 1; r <= 25; ++r)
+      if (ScreenText(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  SilentServer silent;
+  std::unique_ptr<ScopedEnv> server;
+  TempDrive drive;
+};
+
+TEST_F(CupsSilentServerTest, ReadyTestGivesUpWhileHotKeysRunThenTheNotReadyBoxComesUp) {
+  std::unique_ptr<Printer> printer = ChoosePrinter("cups:VXQ");
+  InstallPlatform({&terminal, &clock, &speaker, printer.get()});
+  // F1 notes when it ran, whether the box was up and how many warnings
+  // had sounded.
+  struct Snap {
+    Tick tick;
+    bool box;
+    std::size_t warnings;
+  };
+  std::vector<Snap> snaps;
+  SetHotKeyHandler(HotKey::F1, [&] {
+    snaps.push_back({clock.Ticks(), ScreenHas("NOT ready"), speaker.Signals().size()});
+  });
+  terminal.Type(ExtendedKey(scan::F1), 20);    // while the first ready test waits
+  terminal.Type(CharKey('a'), 1000);           // in the box: try again
+  terminal.Type(ExtendedKey(scan::F1), 1020);  // while the second one waits
+  terminal.Type(CharKey(27), 2000);            // give up
+  PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
+
+  EXPECT_EQ(speaker.Signals(), (std::vector<int>{6, 6}));
+  EXPECT_TRUE(terminal.ScriptEmpty());
+  EXPECT_GE(silent.Connections(), 2);
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_EQ(snaps[0].tick, 20);
+  EXPECT_FALSE(snaps[0].box) << "F1 ran during the first ready test, before the box";
+  EXPECT_EQ(snaps[0].warnings, 0u);
+  EXPECT_EQ(snaps[1].tick, 1020);
+  EXPECT_TRUE(snaps[1].box) << "the box stays up during the second try";
+  EXPECT_EQ(snaps[1].warnings, 1u) << "F1 ran during the second ready test";
+}
+
+TEST_F(CupsSilentServerTest, NoJobBeginsAndTheWaitGoesThroughThePauses) {
+  std::unique_ptr<Printer> printer = MakeCupsPrinter("VXQ");
+  int pauses = 0;
+  printer->SetPause([&pauses] { ++pauses; });
+  EXPECT_FALSE(printer->BeginReport());
+  EXPECT_EQ(printer->ErrorNumber(), 68);
+  EXPECT_GT(pauses, 0);
+  EXPECT_FALSE(printer->WriteBytes("x"));
+  EXPECT_FALSE(printer->EndReport());
 }
 
 // Needs no scheduler: a server that is not there answers not ready at

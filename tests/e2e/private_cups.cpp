@@ -191,8 +191,17 @@ bool PrivateCups::Start(std::string& why) {
   return Fail(why, "cupsd did not answer on its socket within 15 seconds:\n" + Log());
 }
 
+void PrivateCups::Freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PrivateCups::Thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void PrivateCups::Stop() {
   if (pid_ <= 0) return;
+  Thaw();
   kill(pid_, SIGTERM);
   if (WaitBounded(pid_, SteadyClock::now() + std::chrono::seconds(5)) < 0) kill(-pid_, SIGKILL);
   pid_ = -1;
@@ -233,6 +242,58 @@ bool PrivateCups::Answers() const {
   const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return ok;
+}
+
+// ---- a server that never answers ----
+
+SilentServer::~SilentServer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) close(fd_);
+  std::error_code ignored;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+}
+
+bool SilentServer::Start() {
+  char pattern[] = "/tmp/vx-silent-XXXXXX";
+  if (!mkdtemp(pattern)) return false;
+  dir_ = pattern;
+  socket_ = dir_ + "/silent.sock";
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket_.size() >= sizeof address.sun_path) return false;
+  std::copy(socket_.begin(), socket_.end(), address.sun_path);
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd_, 16) != 0)
+    return false;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void SilentServer::Run() {
+  std::vector<pollfd> watched{{fd_, POLLIN, 0}};
+  char buffer[65536];
+  while (!stop_) {
+    if (poll(watched.data(), watched.size(), 100) <= 0) continue;
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+      if (watched[i].fd >= 0 && (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) &&
+          read(watched[i].fd, buffer, sizeof buffer) <= 0) {
+        close(watched[i].fd);
+        watched[i].fd = -1;  // poll skips it from now on
+      }
+    }
+    if (watched[0].revents & POLLIN) {
+      const int connection = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection >= 0) {
+        watched.push_back({connection, POLLIN, 0});
+        ++connections_;
+      }
+    }
+  }
+  for (std::size_t i = 1; i < watched.size(); ++i)
+    if (watched[i].fd >= 0) close(watched[i].fd);
 }
 
 // ---- the printer ----

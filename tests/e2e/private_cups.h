@@ -53,6 +53,11 @@ class PrivateCups {
   bool Start(std::string& why);
   void Stop();
 
+  // Stops the scheduler without ending it (SIGSTOP): connections are still
+  // taken by the system, but nothing is answered until Thaw. Stop thaws.
+  void Freeze();
+  void Thaw();
+
   // lpadmin and the other client commands, against this scheduler only.
   int Command(const std::string& program, std::vector<std::string> args);
   // The titles of the jobs the queue was given, finished ones included,
@@ -71,6 +76,30 @@ class PrivateCups {
   std::string dir_;
   std::string socket_;
   pid_t pid_ = -1;
+};
+
+// A server that takes every connection on a socket file and reads what it
+// is sent, but never answers: what a scheduler that hangs looks like to a
+// client.
+class SilentServer {
+ public:
+  ~SilentServer();
+
+  bool Start();
+  // The socket file, for CUPS_SERVER.
+  const std::string& Socket() const { return socket_; }
+  // How many connections it has taken so far.
+  int Connections() const { return connections_; }
+
+ private:
+  void Run();
+
+  std::string dir_;
+  std::string socket_;
+  int fd_ = -1;
+  std::atomic<int> connections_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // The printer at the end of a queue: a TCP listener on 127.0.0.1 that

@@ -1,9 +1,14 @@
 // The real vx gives the terminal back however it ends, and never lets a
 // byte of its data files act on the terminal:
-// - killed by SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGBUS or SIGSEGV
-//   (a crash, sent with kill) while the help text has the cursor hidden
-//   and the cursor keys in application mode: modes, cursor and attributes
-//   restored, the screen left as it was;
+// - killed by any signal whose default action ends it (SIGTERM, SIGHUP,
+//   SIGINT, SIGQUIT, SIGUSR1, SIGPIPE, SIGXFSZ, a crash such as SIGSEGV
+//   sent with kill, ...) while the help text has the cursor hidden and the
+//   cursor keys in application mode: modes, cursor and attributes
+//   restored, the screen left as it was, the process ended by the signal;
+//   SIGPIPE too after the printer's library has been used, and any of
+//   them from the first byte of output on;
+// - an export past the file size limit (ulimit -f): the write fails and
+//   the export stops with "Disk is full", not killed by SIGXFSZ;
 // - FatalExit after a VX.CFG naming a missing user file: its box, a key,
 //   the screen left as it was before the box, the terminal restored;
 // - user names and cities full of control bytes, such a VX.CFG, and a help
@@ -97,8 +102,103 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGHUP, "SIGHUP"},
                       SignalCase{SIGINT, "SIGINT"}, SignalCase{SIGQUIT, "SIGQUIT"},
                       SignalCase{SIGABRT, "SIGABRT"}, SignalCase{SIGBUS, "SIGBUS"},
-                      SignalCase{SIGSEGV, "SIGSEGV"}),
+                      SignalCase{SIGSEGV, "SIGSEGV"}, SignalCase{SIGUSR1, "SIGUSR1"},
+                      SignalCase{SIGUSR2, "SIGUSR2"}, SignalCase{SIGALRM, "SIGALRM"},
+                      SignalCase{SIGPIPE, "SIGPIPE"}, SignalCase{SIGXFSZ, "SIGXFSZ"},
+                      SignalCase{SIGXCPU, "SIGXCPU"}, SignalCase{SIGVTALRM, "SIGVTALRM"},
+                      SignalCase{SIGPROF, "SIGPROF"}, SignalCase{SIGSYS, "SIGSYS"},
+                      SignalCase{SIGTRAP, "SIGTRAP"}, SignalCase{SIGFPE, "SIGFPE"},
+                      SignalCase{SIGILL, "SIGILL"}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// libcups ignores SIGPIPE for the whole process from its first use on; the
+// program keeps its own handling, so SIGPIPE after a ready test that went
+// to CUPS still gives the terminal back and ends the program.
+TEST(SignalAfterPrintingE2eTest, SigpipeAfterACupsReadyTestRestoresTheTerminalAndEndsTheProgram) {
+  TempDir dir;
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  dir.Write("USERS", UserFileBytes({MakeUser("JOHN DOE", 20, "SPRINGFIELD, IL", "01-02-94")}));
+  VtermSession s;
+  ASSERT_TRUE(
+      StartVx(s, dir, {"x", "OFF"},
+              {{"VX_PRINTER", "cups:NOQUEUE"}, {"CUPS_SERVER", dir.Path() + "/no-server.sock"}}));
+  ExpectedScreen menu = TitleScreen(kColour);
+  MenuBar(menu, 1, kColour);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(s.SendKey("Enter"));
+  ASSERT_TRUE(s.WaitUntil(
+      [&] { return s.ScreenDump().find("The printer is NOT ready!") != std::string::npos; },
+      kStepWaitMs))
+      << s.ScreenDump();
+  s.WaitQuiet(300, kStepWaitMs);
+
+  s.Kill(SIGPIPE);
+  const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
+  ASSERT_TRUE(status.finished) << "still running after SIGPIPE";
+  EXPECT_EQ(status.signal, SIGPIPE) << status.ToString();
+  EXPECT_TRUE(HandedBack(s));
+}
+
+// A terminating signal from the very first byte the program sends: while
+// it takes the terminal over, the signal waits for the guard, which then
+// gives the terminal back.
+TEST(SignalAtStartE2eTest, SigtermAtTheFirstByteOfOutputStillHandsTheTerminalBack) {
+  for (int run = 0; run < 20; ++run) {
+    TempDir dir;
+    dir.Write("VX.CFG", "D:\\USERS\r\n");
+    VtermSession s;
+    ASSERT_TRUE(StartVx(s, dir));
+    ASSERT_TRUE(s.WaitUntil([&] { return !s.RawOutput().empty(); }, kStepWaitMs));
+    s.Kill(SIGTERM);
+    const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
+    ASSERT_TRUE(status.finished) << "run " << run;
+    EXPECT_EQ(status.signal, SIGTERM) << "run " << run << ": " << status.ToString();
+    EXPECT_TRUE(HandedBack(s)) << "run " << run;
+  }
+}
+
+// An export under a file size limit of 4 KiB: the write past the limit
+// fails (the kernel's SIGXFSZ does not end the program), and the export
+// stops through its failure path with "Disk is full", then FatalExit; the
+// program ends by itself with the terminal given back.
+TEST(FileSizeLimitE2eTest, ExportPastTheLimitStopsWithDiskIsFullInsteadOfBeingKilled) {
+  TempDir dir;
+  std::vector<UserRecord> users;
+  for (int i = 0; i < 80; ++i)
+    users.push_back(
+        MakeUser("USER NUMBER " + std::to_string(i), 10 + i, "SPRINGFIELD, IL", "01-02-94"));
+  dir.Write("USERS", UserFileBytes(users));
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  VtermSession s;
+  // ulimit -f counts blocks of 512 bytes.
+  ASSERT_TRUE(s.Start("/bin/sh", {"-c", "ulimit -f 8 && exec \"$0\" x OFF", VX_BINARY}, dir.Path(),
+                      VxEnvironment(dir)))
+      << s.Error();
+  ExpectedScreen menu = TitleScreen(kColour);
+  MenuBar(menu, 1, kColour);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+
+  // The export is the fifth entry: Left goes round to QUIT, once more to it.
+  ASSERT_TRUE(s.SendKey("Left"));
+  ASSERT_TRUE(s.SendKey("Left"));
+  ASSERT_TRUE(s.SendKey("Enter"));  // the entry
+  ASSERT_TRUE(s.WaitForText(11, "Output will be FIRST LAST", kStepWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.SendKey("Enter"));  // the confirmation
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ScreenDump().find("Disk is full") != std::string::npos; },
+                          kStepWaitMs))
+      << s.ScreenDump();
+  ASSERT_TRUE(s.WaitUntil(
+      [&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; }, kStepWaitMs))
+      << s.ScreenDump();
+  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(s.Send("q"));
+  const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
+  ASSERT_TRUE(end.finished) << s.ScreenDump();
+  EXPECT_TRUE(end.exited) << end.ToString();
+  EXPECT_TRUE(HandedBack(s));
+}
 
 // VX.CFG naming a user file that is not there, its name full of control
 // bytes; Find opens it: "File not found", then FatalExit's red box until a

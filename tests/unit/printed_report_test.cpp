@@ -1,9 +1,13 @@
 #include "listings/printed_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "fixture.h"
 #include "platform/file_services.h"
 #include "platform/memory_printer.h"
+#include "platform/printer_adapters.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
 #include "temp_drive.h"
@@ -258,6 +263,12 @@ class PrintedReportScreenTest : public PrintedReportTest {
     PrintAllUsers(program.UserFileSpec, program.Options, program.RecordBuffer, program.Scheme);
   }
 
+  static bool ScreenHasIn(const ScreenImage& image, const std::string& text) {
+    for (int r = 1; r <= 25; ++r)
+      if (TextOf(image, r, 1, 80).find(text) != std::string::npos) return true;
+    return false;
+  }
+
   static std::string TextOf(const ScreenImage& image, int row, int col, int len) {
     std::string out;
     for (int c = col; c < col + len; ++c) out += static_cast<char>(image.at(row, c).ch);
@@ -454,6 +465,61 @@ TEST_F(PrintedReportScreenTest, UnreadableRecordStopsTheProgramAndGivesUpTheJob)
   EXPECT_EQ(printer.ReportsEnded(), 0);
   EXPECT_EQ(printer.ReportsAborted(), 1);
 }
+
+// ---- a real printer that stops taking bytes ----
+
+// The report goes to a FIFO whose reader never reads, as a printer device
+// (a path) and as a file: target. The printer does not block: it pauses in
+// the program's tick waits, where F1 still runs, and after a minute of
+// them without a byte taken the report fails like any printer failure,
+// with the program going on.
+class StalledFifoTest : public PrintedReportScreenTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StalledFifoTest, ReportFailsAfterTheStallLimitWhileHotKeysRun) {
+  const std::string fifo = drive.Host("LPT1");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);  // the smallest pipe: it fills at once
+  std::unique_ptr<Printer> real = ChoosePrinter((std::string(GetParam()) + fifo).c_str());
+  InstallPlatform({&terminal, &clock, &speaker, real.get()});
+  const std::vector<User> users = NumberedUsers(200);
+  WriteUsers(users);
+
+  terminal.Type(kEnter, 1);   // the confirmation
+  terminal.Type(kSnap, 600);  // while the writes wait for room
+  const Tick afterLimit = 1 + TicksIn(60) + 100;
+  terminal.Type(kSnap, afterLimit);  // in the warning, with its key
+  terminal.Type(CharKey('k'), afterLimit);
+  EXPECT_FALSE(EndsProgram([this] { DispatchChoice(program, 3); }));
+
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_FALSE(ScreenHasIn(snaps[0].screen, "Device fault"))
+      << "F1 ran during the stall, before the report failed";
+  EXPECT_EQ(snaps[0].signals, 0u);
+  EXPECT_EQ(TextOf(snaps[1].screen, 11, 30, 20), "Device fault        ");
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+  EXPECT_EQ(FileErrorNumber, 25);
+  EXPECT_TRUE(terminal.ScriptEmpty());
+
+  // What the reader finds is the report's beginning, nothing lost or doubled.
+  std::string received;
+  char buffer[8192];
+  ssize_t n;
+  while ((n = read(reader, buffer, sizeof buffer)) > 0)
+    received.append(buffer, static_cast<std::size_t>(n));
+  close(reader);
+  const std::string report = Heading() + UserLines(users, 0, 57);
+  ASSERT_FALSE(received.empty());
+  ASSERT_LT(received.size(), report.size());
+  EXPECT_EQ(received, report.substr(0, received.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceAndFile, StalledFifoTest, ::testing::Values(""),
+                         [](const auto& info) {
+                           return std::string(info.param).empty() ? "Device" : "File";
+                         });
 
 // ---- the ready test ----
 

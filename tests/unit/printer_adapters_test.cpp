@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/drive_table.h"
 #include "platform/file_services.h"
@@ -159,12 +163,181 @@ TEST_F(PrinterAdaptersTest, MissingDeviceIsUnavailable) {
   EXPECT_EQ(printer->ErrorNumber(), 68);
 }
 
+// A pseudo-terminal pair; the slave stands for any terminal, such as the
+// one vx runs in.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
+    if (master_ >= 0) fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~PseudoTerminal() {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // What reached the terminal so far.
+  std::string Shown() const {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master_, buffer, sizeof buffer)) > 0)
+      out.append(buffer, static_cast<size_t>(n));
+    return out;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+};
+
+// A device path must name a character device that is not a terminal, or a
+// FIFO: the printer refuses anything else at every open and never writes
+// to it.
+TEST_F(PrinterAdaptersTest, DevicePrinterRefusesARegularFileAndLeavesItAsItWas) {
+  const std::string file = Path("not-a-printer");
+  std::ofstream(file) << "the user's own text, which is longer than the report";
+  std::unique_ptr<Printer> printer = ChoosePrinter(file.c_str());
+  EXPECT_FALSE(printer->Ready());
+  EXPECT_EQ(printer->ErrorNumber(), 68);
+  EXPECT_FALSE(printer->BeginReport());
+  EXPECT_EQ(printer->ErrorNumber(), 68);
+  EXPECT_FALSE(printer->WriteBytes("REPORT\r\n"));
+  EXPECT_FALSE(printer->EndReport());
+  EXPECT_EQ(Read(file), "the user's own text, which is longer than the report");
+}
+
+TEST_F(PrinterAdaptersTest, DeviceAndFilePrintersRefuseATerminal) {
+  PseudoTerminal terminal;
+  ASSERT_FALSE(terminal.Path().empty()) << "no pseudo-terminal here";
+  std::vector<std::string> settings = {terminal.Path(), "file:" + terminal.Path()};
+  // The terminal of the test, where there is one.
+  if (const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC); tty >= 0) {
+    close(tty);
+    settings.push_back("/dev/tty");
+  }
+  for (const std::string& setting : settings) {
+    std::unique_ptr<Printer> printer = ChoosePrinter(setting.c_str());
+    EXPECT_FALSE(printer->Ready()) << setting;
+    // A device that is a terminal is no printer (68); a file: target that is
+    // no regular file is refused like every file the program writes (75).
+    EXPECT_EQ(printer->ErrorNumber(), setting.rfind("file:", 0) == 0 ? 75 : 68) << setting;
+    EXPECT_FALSE(printer->BeginReport()) << setting;
+    EXPECT_FALSE(printer->WriteBytes("\x1b[2JREPORT\r\n")) << setting;
+  }
+  EXPECT_EQ(terminal.Shown(), "") << "no byte of a report reaches a terminal";
+}
+
+TEST_F(PrinterAdaptersTest, DevicePrinterTakesAFifoWithAReader) {
+  ASSERT_EQ(mkfifo(Path("lp").c_str(), 0600), 0);
+  const int reader = open(Path("lp").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<Printer> printer = ChoosePrinter(Path("lp").c_str());
+  EXPECT_TRUE(printer->Ready());
+  ASSERT_TRUE(printer->BeginReport());
+  EXPECT_TRUE(printer->WriteBytes("LINE\r\n"));
+  EXPECT_TRUE(printer->EndReport());
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 6);
+  EXPECT_EQ(std::string(got), "LINE\r\n");
+  close(reader);
+}
+
+// A FIFO whose reader never reads: the printer writes without blocking,
+// pauses between tries, and fails the report (25, device fault) once a
+// minute of pauses has gone by without a byte taken. (A FIFO is a device
+// form of VX_PRINTER; file: refuses one.)
+TEST_F(PrinterAdaptersTest, FifoThatIsNeverReadFailsTheReportAfterTheStallLimitOfPauses) {
+  {
+    const std::string prefix;  // the device form
+    const std::string fifo = Path(prefix.empty() ? "device-fifo" : "file-fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::unique_ptr<Printer> printer = ChoosePrinter((prefix + fifo).c_str());
+    int pauses = 0;
+    printer->SetPause([&pauses] { ++pauses; });
+    ASSERT_TRUE(printer->BeginReport()) << prefix;
+    const std::string line(80, 'x');
+    bool failed = false;
+    int pausesAtLastLine = 0;
+    for (int n = 0; n < 100000 && !failed; ++n) {
+      pausesAtLastLine = pauses;
+      failed = !printer->WriteBytes(line);
+    }
+    ASSERT_TRUE(failed) << prefix << ": the writes never stopped";
+    EXPECT_EQ(printer->ErrorNumber(), 25) << prefix;
+    EXPECT_EQ(pauses - pausesAtLastLine, TicksIn(60)) << prefix;
+    printer->AbortReport();
+    close(reader);
+  }
+}
+
 TEST(PrinterSetting, NamesCupsDevicesAndFiles) {
   for (const char* usable : {"", "cups", "cups:Q", "/dev/lp0", "/dev/usb/lp0", "file:out.prn"})
     EXPECT_TRUE(PrinterSettingUsable(usable)) << usable;
   EXPECT_TRUE(PrinterSettingUsable(nullptr));
   for (const char* unusable : {"lp0", "cups:", "file:", "CUPS", "lpr -P x", "dev/lp0"})
     EXPECT_FALSE(PrinterSettingUsable(unusable)) << unusable;
+}
+
+// What start-up is told about a setting: a device path that names an
+// existing file of another kind, or a terminal, is refused with the
+// reason; a path that does not exist yet is taken (a printer plugged in
+// later).
+TEST_F(PrinterAdaptersTest, SettingNamingAFileOfTheWrongKindOrATerminalIsRefusedWithTheReason) {
+  std::ofstream(Path("regular")) << "x";
+  std::filesystem::create_directory(Path("directory"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = Path("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  PseudoTerminal terminal;
+  ASSERT_FALSE(terminal.Path().empty());
+
+  const std::string tail = ", not a printer device or FIFO";
+  const struct {
+    std::string setting;
+    std::string problem;
+  } cases[] = {
+      {Path("regular"), "is a regular file" + tail},
+      {Path("directory"), "is a directory" + tail},
+      {socketPath, "is not a printer device or FIFO"},
+      {terminal.Path(), "is a terminal, not a printer"},
+      {"file:" + terminal.Path(), "is not a regular file"},
+      {"file:" + Path("fifo"), "is not a regular file"},
+      {"lpr -P x", "names no printer (cups, cups:QUEUE, /dev/..., file:PATH)"},
+      {Path("fifo"), ""},
+      {"/dev/null", ""},
+      {Path("not-there"), ""},
+      {"file:" + Path("report.prn"), ""},
+      {"cups:Q", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string problem = PrinterSettingProblem(c.setting.c_str());
+    if (c.problem.empty()) {
+      EXPECT_EQ(problem, "") << c.setting;
+    } else {
+      EXPECT_EQ(problem, "VX_PRINTER: \"" + c.setting + "\" " + c.problem);
+    }
+    EXPECT_EQ(PrinterSettingUsable(c.setting.c_str()), c.problem.empty()) << c.setting;
+  }
+  close(listening);
+}
+
+TEST(PrinterSetting, ProblemShowsTheSettingsControlBytesEscaped) {
+  EXPECT_EQ(PrinterSettingProblem("lp\x1b]2;x\x07\xff"),
+            "VX_PRINTER: \"lp\\x1B]2;x\\x07\\xFF\" names no printer (cups, cups:QUEUE, /dev/..., "
+            "file:PATH)");
 }
 
 TEST(PrinterSetting, UnusableSettingGivesAPrinterThatIsNeverReady) {
