@@ -512,6 +512,14 @@ TEST_F(VxutilCommands, AUserFileFromAPipeGivesTheSameBytes) {
   EXPECT_EQ(piped.out.rfind("User file: -\n", 0), 0u) << piped.out;
   EXPECT_EQ(afterTitle(piped.out), afterTitle(direct.out));
 
+  // A write past the file size limit fails like a full disk: reported,
+  // and the output file never half written.
+  const RunResult limited = Shell("ulimit -f 8; \"$2\" export -u \"$1\" -o \"$1.out\"",
+                                  dir.Path("USERS"));
+  EXPECT_EQ(limited.status, 2) << limited.err;
+  EXPECT_EQ(limited.err, "vxutil: " + dir.Path("USERS.out") + ": File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("USERS.out")));
+
   // A pipe that ends inside a record reads as a file cut there does.
   dir.Write("partial", crafted::File(crafted::Varied(3)) + std::string(65, 'x'));
   const RunResult cut = Shell("cat \"$1\" | \"$2\" export -u -", dir.Path("partial"));
