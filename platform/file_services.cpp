@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr std::size_t kLongestName = 64;
 // What FileReadLine reads from the host at a time.
 constexpr std::size_t kReadAheadChunk = 64 * 1024;
+// What FileReadRecord reads from the host at a time: 512 user records.
+constexpr std::size_t kRecordBlock = 64 * 1024;
 
 struct OpenFile {
   int fd = -1;
@@ -39,6 +42,15 @@ struct OpenFile {
   // aheadPos on. The program's position is the host's minus these.
   std::string ahead;
   std::size_t aheadPos = 0;
+  // The bytes of the file from blockStart on, as FileReadRecord last read
+  // them; blockLength 0 when it holds none.
+  std::unique_ptr<char[]> block;
+  std::int64_t blockStart = 0;
+  std::size_t blockLength = 0;
+  // FileReadRecord reads without moving the host's position: the
+  // program's position after it, until the next service puts the host's
+  // there; -1 when the host's position is the program's.
+  std::int64_t recordEnd = -1;
 
   std::size_t Unread() const { return ahead.size() - aheadPos; }
 };
@@ -63,9 +75,18 @@ bool CheckName(std::string_view name) {
   return false;
 }
 
-// Gives the bytes read ahead back to the host, so that its position is the
-// program's again before any other operation.
+// Puts the host's position where the program's is before any other
+// operation: after the record read last, or back over the bytes read ahead.
 bool Settle(OpenFile& file) {
+  if (file.recordEnd >= 0) {
+    const std::int64_t at = file.recordEnd;
+    file.recordEnd = -1;
+    if (lseek(file.fd, static_cast<off_t>(at), SEEK_SET) < 0) {
+      Fail(errno);
+      return false;
+    }
+    return true;
+  }
   const std::size_t unread = file.Unread();
   file.ahead.clear();
   file.aheadPos = 0;
@@ -74,6 +95,51 @@ bool Settle(OpenFile& file) {
     return false;
   }
   return true;
+}
+
+// Reads at `offset` until count bytes came or the file ended, without
+// moving the host's position; the count read, or -1.
+std::int64_t ReadFullyAt(int fd, char* data, std::size_t count, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, data + done, count - done,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+// The bytes of [offset, offset + length) that the file holds, into data:
+// from the block when it holds them all, else from the block read afresh
+// at offset. The count copied (fewer than length only at the end of the
+// file), or -1 (FileErrorNumber set).
+std::int64_t ReadThroughBlock(OpenFile& file, char* data, std::int64_t offset, std::size_t length) {
+  if (length > kRecordBlock) {
+    const std::int64_t got = ReadFullyAt(file.fd, data, length, offset);
+    if (got < 0) Fail(errno);
+    return got;
+  }
+  const bool held = file.blockLength > 0 && offset >= file.blockStart &&
+                    offset - file.blockStart + static_cast<std::int64_t>(length) <=
+                        static_cast<std::int64_t>(file.blockLength);
+  if (!held) {
+    if (!file.block) file.block = std::make_unique_for_overwrite<char[]>(kRecordBlock);
+    file.blockLength = 0;
+    const std::int64_t got = ReadFullyAt(file.fd, file.block.get(), kRecordBlock, offset);
+    if (got < 0) {
+      Fail(errno);
+      return -1;
+    }
+    file.blockStart = offset;
+    file.blockLength = static_cast<std::size_t>(got);
+  }
+  const auto from = static_cast<std::size_t>(offset - file.blockStart);
+  const std::size_t count = std::min(length, file.blockLength - std::min(from, file.blockLength));
+  std::memcpy(data, file.block.get() + from, count);
+  return static_cast<std::int64_t>(count);
 }
 
 // Reads until count bytes came or the file ended; the count read, or -1.
@@ -197,7 +263,9 @@ void FileRead(int handle, std::string& buffer) {
     FileErrorNumber = kInputPastEnd;
 }
 
-void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
+namespace {
+
+void ReadRecordInto(int handle, char* data, std::int64_t n, int length) {
   FileErrorNumber = 0;
   OpenFile* file = Lookup(handle);
   if (!file) return;
@@ -210,23 +278,37 @@ void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length)
     FileErrorNumber = kInvalidParameter;
     return;
   }
-  if (!Settle(*file)) return;
-  if (lseek(file->fd, static_cast<off_t>((n - 1) * length), SEEK_SET) < 0) {
-    Fail(errno);
-    return;
-  }
-  buffer.resize(static_cast<std::size_t>(length));
-  const std::int64_t got = ReadFully(file->fd, buffer.data(), buffer.size());
-  if (got < 0)
-    Fail(errno);
-  else if (got < length)
-    FileErrorNumber = kInputPastEnd;
+  // The position moves to the record: what FileReadLine read ahead goes.
+  file->ahead.clear();
+  file->aheadPos = 0;
+  const std::int64_t offset = (n - 1) * length;
+  const std::int64_t got = ReadThroughBlock(*file, data, offset, static_cast<std::size_t>(length));
+  if (got < 0) return;
+  file->recordEnd = offset + got;
+  if (got < length) FileErrorNumber = kInputPastEnd;
+}
+
+}  // namespace
+
+void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
+  if (length > 0) buffer.resize(static_cast<std::size_t>(length));
+  ReadRecordInto(handle, buffer.data(), n, length);
+}
+
+void FileReadRecord(int handle, std::span<std::uint8_t> buffer, std::int64_t n) {
+  ReadRecordInto(handle, reinterpret_cast<char*>(buffer.data()), n,
+                 static_cast<int>(std::min<std::size_t>(buffer.size(), INT_MAX)));
+}
+
+void DropRecordBlocks() {
+  for (auto& entry : gFiles) entry.second.blockLength = 0;
 }
 
 void FileWrite(int handle, std::string_view data) {
   FileErrorNumber = 0;
   OpenFile* file = Lookup(handle);
   if (!file || !Settle(*file)) return;
+  file->blockLength = 0;  // what it holds may be written over
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = write(file->fd, data.data() + done, data.size() - done);
@@ -254,6 +336,7 @@ void FileSeek(int handle, std::int64_t offset) {
   }
   file->ahead.clear();  // an absolute seek needs no read-ahead given back
   file->aheadPos = 0;
+  file->recordEnd = -1;
   if (lseek(file->fd, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);
 }
 
@@ -274,12 +357,14 @@ bool FileAtEnd(int handle) {
   OpenFile* file = Lookup(handle);
   if (!file) return true;
   struct stat st;
-  const off_t hostPosition = lseek(file->fd, 0, SEEK_CUR);
+  const off_t hostPosition = file->recordEnd >= 0 ? 0 : lseek(file->fd, 0, SEEK_CUR);
   if (hostPosition < 0 || fstat(file->fd, &st) != 0) {
     Fail(errno);
     return true;
   }
-  return hostPosition - static_cast<off_t>(file->Unread()) >= st.st_size;
+  const off_t position = file->recordEnd >= 0 ? static_cast<off_t>(file->recordEnd)
+                                              : hostPosition - static_cast<off_t>(file->Unread());
+  return position >= st.st_size;
 }
 
 // The buffer is bufferSize bytes from the current position. A line that
@@ -296,6 +381,8 @@ std::string FileReadLine(int handle, int bufferSize) {
     FileErrorNumber = kBufferTooSmall;
     return "";
   }
+  // After a record read, the line starts where the record ended.
+  if (file->recordEnd >= 0 && !Settle(*file)) return "";
   const auto size = static_cast<std::size_t>(bufferSize);
   // The buffer, the byte after it (does the line go on?) and one more (is
   // that byte the final Ctrl-Z?).

@@ -1,7 +1,6 @@
 #include "tools/delimited_export.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "listings/output_options.h"
@@ -89,15 +88,12 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
   MessageBox(kWritingText, kWritingWidth, scheme);
   run.boxOpen = true;
 
-  // The reading pattern of the user file, by hand rather than through
-  // ReadUserRecord, so that a record that cannot be read still leaves the
-  // lines gathered before it in the file.
+  // The reading pattern of the user file, with the stop by hand rather
+  // than through ReadUserRecord, so that a record that cannot be read still
+  // leaves the lines gathered before it in the file.
   run.pending.reserve(kWriteChunk + 1024);
-  std::string buffer(kRecordLength, '\0');
   for (std::int64_t n = 1; n <= count; ++n) {
-    FileReadRecord(run.userFile, buffer, n, kRecordLength);
-    if (FileErrorNumber != 0) StopExport(FileErrorNumber, run, scheme);
-    std::memcpy(record.bytes.data(), buffer.data(), kRecordLength);
+    if (!FetchUserRecord(run.userFile, n, record)) StopExport(FileErrorNumber, run, scheme);
     if (IsListable(record)) {
       AppendDelimitedLine(run.pending, record);
       if (run.pending.size() >= kWriteChunk && !WritePending(run))
