@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace vx {
 
 using Tick = std::int64_t;
+
+// The deadline of a wait that nothing timed ends: it lasts until input
+// comes (Terminal::ReadInput).
+inline constexpr Tick kNoDeadline = std::numeric_limits<Tick>::max();
 
 inline constexpr std::int64_t kTickNumerator = 65536;      // seconds per tick =
 inline constexpr std::int64_t kTickDenominator = 1193182;  //   65536 / 1193182

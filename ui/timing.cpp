@@ -18,7 +18,7 @@ long long CurrentTick() {
 void WaitTicks(int n) {
   Platform& p = CurrentPlatform();
   for (int i = 0; i < n; ++i) {
-    PresentScreen();
+    BeforeWaiting();
     p.clock->SleepUntil(p.clock->Ticks() + 1);
     PumpInput(p.clock->Ticks());
     RunPendingHotKeys();
