@@ -42,8 +42,8 @@ struct Presented {
   bool passes = false;
 };
 
-bool Shown(const CommandOptions& options, const UserRecord& presented, bool passes) {
-  return passes && (options.filter.all || IsListable(presented));
+bool Shown(const CommandOptions& options, bool passes, bool listable) {
+  return passes && (options.filter.all || listable);
 }
 
 Presented Present(const CommandOptions& options, const UserRecord& stored) {
@@ -61,7 +61,7 @@ int WalkNatural(const CommandOptions& options, UserSource& source, OutputFile& o
   begin();
   return ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored) {
     const Presented p = Present(options, stored);
-    if (Shown(options, p.record, p.passes)) emit(n, p.record);
+    if (Shown(options, p.passes, IsListable(p.record))) emit(n, p.record);
     after(n == source.count);
     return out.Error() == 0;
   });
@@ -85,9 +85,9 @@ int WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& ou
     return kOutOfMemory;
   }
   const int error = ForEachRecord(source, [&](std::int64_t, const UserRecord& stored) {
-    Presented p = Present(options, stored);
-    table.push_back(p.record);
-    passes.push_back(p.passes);
+    passes.push_back(PassesFilter(options.filter, stored));
+    table.push_back(stored);
+    if (options.lastFirst) ConvertToLastFirst(table.back());
     return true;
   });
   if (error != 0) return error;
@@ -97,7 +97,8 @@ int WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& ou
   for (std::size_t p = 0; p < positions && out.Error() == 0; ++p) {
     const auto slot = static_cast<std::size_t>(sorted.index[p]);
     const UserRecord& record = sorted.table[slot];
-    if (Shown(options, record, passes[slot])) emit(static_cast<std::int64_t>(slot) + 1, record);
+    if (Shown(options, passes[slot], IsListable(record)))
+      emit(static_cast<std::int64_t>(slot) + 1, record);
     after(p + 1 == positions);
   }
   return 0;
@@ -114,7 +115,7 @@ int Walk(const CommandOptions& options, UserSource& source, OutputFile& out, Beg
 template <typename Emit>
 int WalkFileOrder(const CommandOptions& options, UserSource& source, OutputFile& out, Emit emit) {
   return ForEachRecord(source, [&](std::int64_t n, const UserRecord& record) {
-    if (Shown(options, record, PassesFilter(options.filter, record))) {
+    if (Shown(options, PassesFilter(options.filter, record), IsListable(record))) {
       emit(n, record);
       return out.FlushWhenFull();
     }
@@ -129,7 +130,7 @@ Outcome RunExport(const CommandOptions& options, UserSource& source, OutputFile&
 }
 
 Outcome RunCsv(const CommandOptions& options, UserSource& source, OutputFile& out) {
-  out.Pending() += CsvHeader();
+  out.Pending().Append(CsvHeader());
   return {WalkFileOrder(options, source, out, [&](std::int64_t n, const UserRecord& record) {
     AppendCsvRow(out.Pending(), n, record, options.utf8);
   })};
@@ -146,23 +147,28 @@ Outcome RunList(const CommandOptions& options, UserSource& source, OutputFile& o
   return {Walk(
       options, source, out, [] {},
       [&](std::int64_t, const UserRecord& record) {
-        const std::string line = ListLineText(record, order);
-        if (options.utf8)
-          AppendScreenUtf8(out.Pending(), line);
-        else
-          out.Pending() += line;
-        out.Pending() += '\n';
+        OutputBuffer& pending = out.Pending();
+        if (options.utf8) {
+          char line[kLongestListLine];
+          AppendScreenUtf8(
+              pending, {line, static_cast<std::size_t>(PutListLine(line, record, order) - line)});
+        } else {
+          pending.Commit(PutListLine(pending.Reserve(kLongestListLine), record, order));
+        }
+        pending.Append('\n');
       },
       [&](bool) { out.FlushWhenFull(); })};
 }
 
 Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile& out) {
   ReportWriter report(options.sort ? ReportOrder::Sorted : ReportOrder::Natural,
-                      [&out](std::string_view bytes) { return out.Write(bytes); });
-  return {Walk(
+                      [&out](const ReportLines& lines) { return out.Write(lines.bytes); });
+  const int error = Walk(
       options, source, out, [&] { report.Heading(); },
       [&](std::int64_t, const UserRecord& record) { report.UserLine(record); },
-      [&](bool last) { report.PageStep(last); })};
+      [&](bool last) { report.PageStep(last); });
+  report.Flush();
+  return {error};
 }
 
 Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& out) {
@@ -170,7 +176,7 @@ Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& o
   bool found = false;
   const int error = ForEachRecord(source, [&](std::int64_t n, const UserRecord& record) {
     if (!MatchesSearchName(record, searchName)) return true;
-    out.Pending() += DetailText(record, n, options.utf8);
+    out.Pending().Append(DetailText(record, n, options.utf8));
     found = true;
     return false;  // the first match only, as the find tool shows it
   });
@@ -186,7 +192,7 @@ Outcome RunCheck(UserSource& source, OutputFile& out) {
   CheckFindings findings;
   const int error = CheckUserFile(source, findings);
   if (error != 0) return {error};
-  out.Pending() += CheckReport(findings);
+  out.Pending().Append(CheckReport(findings));
   return {0, findings.Problems() == 0 ? kExitOk : kExitProblems};
 }
 

@@ -17,8 +17,11 @@ namespace vx::cli {
 
 namespace {
 
-// Pending bytes are written once they reach this size.
-constexpr std::size_t kWriteChunk = 256 * 1024;
+// Pending bytes are written once they reach this size; the buffer is made
+// that large once, with room for the longest piece a command adds at a
+// time, so that it never grows on the way.
+constexpr std::size_t kWriteChunk = 1024 * 1024;
+constexpr std::size_t kPieceRoom = 64 * 1024;
 
 // The temporary file of the output under way, for the signal handler;
 // empty when there is none. A fixed buffer, since the handler may only
@@ -71,6 +74,7 @@ OutputFile::~OutputFile() { Discard(); }
 
 int OutputFile::Open(const std::string& path) {
   error_ = 0;
+  pending_.Reserve(kWriteChunk + kPieceRoom);
   if (path.empty()) {
     fd_ = STDOUT_FILENO;
     return 0;
@@ -118,9 +122,10 @@ int OutputFile::Open(const std::string& path) {
 
 bool OutputFile::WritePending() {
   if (error_ != 0) return false;
+  const std::string_view bytes = pending_.View();
   std::size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t put = write(fd_, pending_.data() + done, pending_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       error_ = HostError(errno);
@@ -128,17 +133,17 @@ bool OutputFile::WritePending() {
     }
     done += static_cast<std::size_t>(put);
   }
-  pending_.clear();
+  pending_.Clear();
   return true;
 }
 
 bool OutputFile::FlushWhenFull() {
-  if (pending_.size() < kWriteChunk) return error_ == 0;
+  if (pending_.Size() < kWriteChunk) return error_ == 0;
   return WritePending();
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-  pending_ += bytes;
+  pending_.Append(bytes);
   return FlushWhenFull();
 }
 
@@ -174,7 +179,7 @@ void OutputFile::Abandon() {
 }
 
 void OutputFile::Discard() {
-  pending_.clear();
+  pending_.Clear();
   if (ownsFd_ && fd_ >= 0) close(fd_);
   ownsFd_ = false;
   fd_ = -1;

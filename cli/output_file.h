@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "userfile/output_buffer.h"
+
 namespace vx::cli {
 
 class OutputFile {
@@ -25,8 +27,9 @@ class OutputFile {
   // a directory).
   int Open(const std::string& path);
 
-  // The bytes not yet written: commands append to it, then call Flush.
-  std::string& Pending() { return pending_; }
+  // The bytes not yet written: commands format into it, then call
+  // FlushWhenFull.
+  OutputBuffer& Pending() { return pending_; }
   // Writes the pending bytes once they make a large enough chunk; false
   // once a write failed (Error tells why).
   bool FlushWhenFull();
@@ -55,7 +58,7 @@ class OutputFile {
   bool ownsFd_ = false;
   int mode_ = 0666;  // permission bits the finished file gets
   int error_ = 0;
-  std::string pending_;
+  OutputBuffer pending_;
 };
 
 }  // namespace vx::cli

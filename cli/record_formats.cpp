@@ -10,57 +10,63 @@ namespace vx::cli {
 
 namespace {
 
-void AppendText(std::string& out, std::string_view text, bool utf8) {
-  if (utf8)
-    AppendScreenUtf8(out, text);
-  else
-    out += text;
+// The most bytes a decimal number up to 64 bits takes, sign included.
+constexpr std::size_t kLongestNumber = 20;
+
+void AppendNumber(OutputBuffer& out, long long value) {
+  out.Commit(PutDecimal(out.Reserve(kLongestNumber), value));
 }
 
-void AppendCsvText(std::string& out, std::string_view text, bool utf8) {
-  out += ',';
-  if (utf8)
-    AppendCsvField(out, Cp437ToUtf8(text));
-  else
+// A field's export text, written into `text` (room for kLongestExportText
+// bytes); a view of it.
+std::string_view ExportTextIn(char* text, const UserFieldEntry& field, const UserRecord& record) {
+  return {text, static_cast<std::size_t>(field.putExport(text, record) - text)};
+}
+
+void AppendCsvText(OutputBuffer& out, std::string_view text, bool utf8) {
+  out.Append(',');
+  if (utf8) {
+    char converted[kLongestExportText * kLongestUtf8OfCp437];
+    const char* end = PutCp437AsUtf8(converted, text);
+    AppendCsvField(out, {converted, static_cast<std::size_t>(end - converted)});
+  } else {
     AppendCsvField(out, text);
+  }
 }
 
-void AppendCsvNumber(std::string& out, long long value) {
-  out += ',';
-  out += std::to_string(value);
+void AppendJsonKey(OutputBuffer& out, std::string_view key) {
+  out.Append(",\"");
+  out.Append(key);
+  out.Append("\":");
 }
 
-void AppendJsonKey(std::string& out, std::string_view key) {
-  out += ",\"";
-  out += key;
-  out += "\":";
-}
-
-void AppendJsonNumber(std::string& out, std::string_view key, long long value) {
+void AppendJsonNumber(OutputBuffer& out, std::string_view key, long long value) {
   AppendJsonKey(out, key);
-  out += std::to_string(value);
+  AppendNumber(out, value);
 }
 
-void AppendJsonBool(std::string& out, std::string_view key, bool value) {
+void AppendJsonBool(OutputBuffer& out, std::string_view key, bool value) {
   AppendJsonKey(out, key);
-  out += value ? "true" : "false";
+  out.Append(value ? "true" : "false");
 }
 
-void AppendJsonText(std::string& out, std::string_view key, std::string_view cp437) {
+void AppendJsonText(OutputBuffer& out, std::string_view key, std::string_view cp437) {
   AppendJsonKey(out, key);
   AppendJsonString(out, cp437);
 }
 
 // A field under its name, decoded: a number field as its number, a yes/no
 // field as true or false, any other as its export text.
-void AppendJsonField(std::string& out, UserField field, const UserRecord& record) {
+void AppendJsonField(OutputBuffer& out, UserField field, const UserRecord& record) {
   const UserFieldEntry& entry = FieldEntry(field);
-  if (entry.number)
+  if (entry.number) {
     AppendJsonNumber(out, entry.name, entry.number(record));
-  else if (entry.isSet)
+  } else if (entry.isSet) {
     AppendJsonBool(out, entry.name, entry.isSet(record));
-  else
-    AppendJsonText(out, entry.name, entry.exportText(record));
+  } else {
+    char text[kLongestExportText];
+    AppendJsonText(out, entry.name, ExportTextIn(text, entry, record));
+  }
 }
 
 }  // namespace
@@ -74,25 +80,28 @@ std::string CsvHeader() {
   return header + "\r\n";
 }
 
-void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
+void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record,
                   bool utf8) {
-  out += std::to_string(recordNumber);
+  AppendNumber(out, recordNumber);
   for (const UserFieldEntry& field : UserFields()) {
-    if (field.number)
-      AppendCsvNumber(out, field.number(record));
-    else
-      AppendCsvText(out, field.exportText(record), utf8);
+    if (field.number) {
+      out.Append(',');
+      AppendNumber(out, field.number(record));
+    } else {
+      char text[kLongestExportText];
+      AppendCsvText(out, ExportTextIn(text, field, record), utf8);
+    }
   }
-  out += "\r\n";
+  out.Append("\r\n");
 }
 
 // The members in their documented order, which is not the export's: the
 // fields as decoded, with the raw codes beside their names.
-void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecord& record) {
-  out += "{\"";
-  out += kRecordNumberName;
-  out += "\":";
-  out += std::to_string(recordNumber);
+void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record) {
+  out.Append("{\"");
+  out.Append(kRecordNumberName);
+  out.Append("\":");
+  AppendNumber(out, recordNumber);
   AppendJsonBool(out, "Listable", IsListable(record));
   AppendJsonField(out, UserField::UserName, record);
   AppendJsonField(out, UserField::CityState, record);
@@ -103,7 +112,8 @@ void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecor
   AppendJsonField(out, UserField::CallCount, record);
   AppendJsonField(out, UserField::DownloadCount, record);
   AppendJsonField(out, UserField::UploadCount, record);
-  AppendJsonText(out, "ProtocolLetter", std::string(1, ProtocolLetter(record)));
+  const char letter = ProtocolLetter(record);
+  AppendJsonText(out, "ProtocolLetter", std::string_view(&letter, 1));
   AppendJsonField(out, UserField::Protocol, record);
   AppendJsonNumber(out, "GraphicsCode", GraphicsCode(record));
   AppendJsonField(out, UserField::Graphics, record);
@@ -113,26 +123,31 @@ void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecor
   AppendJsonNumber(out, "PreferenceFlags", PreferenceFlags(record));
   for (const UserFieldEntry& flag : PreferenceFlagFields())
     AppendJsonField(out, flag.field, record);
-  out += "}\n";
+  out.Append("}\n");
 }
 
 std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool utf8) {
-  std::string out;
+  OutputBuffer out;
   // The form's boxes row by row, left to right.
   for (const FormSlot& slot : DetailFormBoxes()) {
     const std::string_view label = PlainLabel(*slot.box);
-    out += label;
-    out.append(12 - label.size(), ' ');
-    out += " : ";
-    if (!slot.field)
-      out += std::to_string(recordNumber);
-    else if (slot.field->number)
-      out += std::to_string(slot.field->number(record));
-    else
-      AppendText(out, slot.field->plainText(record), utf8);
-    out += '\n';
+    out.Append(label);
+    out.Append(std::string(12 - label.size(), ' '));
+    out.Append(" : ");
+    if (!slot.field) {
+      AppendNumber(out, recordNumber);
+    } else if (slot.field->number) {
+      AppendNumber(out, slot.field->number(record));
+    } else {
+      const std::string text = slot.field->plainText(record);
+      if (utf8)
+        AppendScreenUtf8(out, text);
+      else
+        out.Append(text);
+    }
+    out.Append('\n');
   }
-  return out;
+  return std::string(out.View());
 }
 
 }  // namespace vx::cli

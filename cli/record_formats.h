@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "userfile/output_buffer.h"
 #include "userfile/user_record.h"
 
 namespace vx::cli {
@@ -20,13 +21,14 @@ std::string CsvHeader();
 // items, with the numbers in plain decimal ("12", "-5") rather than the
 // export's blank-led form; fields quoted by RFC 4180 where they need it.
 // Text as stored, or converted to UTF-8 when utf8 is set.
-void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record, bool utf8);
+void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record,
+                  bool utf8);
 
 // One JSON object on one line, "\n" included, UTF-8: the record number,
 // whether it is listable, and every interpreted field under its name,
 // decoded (texts without their trailing blanks, numbers as numbers, flags
 // as true or false). The password is never written.
-void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecord& record);
+void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record);
 
 // The detail form's values as lines "Label        : value", "\n" ended,
 // in the form's reading order; the password is shown as the form shows it

@@ -1,14 +1,17 @@
 #include "cli/text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
 
 namespace vx::cli {
 
-void AppendScreenUtf8(std::string& out, std::string_view cp437) {
-  for (const char ch : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+void AppendScreenUtf8(OutputBuffer& out, std::string_view cp437) {
+  char* at = out.Reserve(cp437.size() * kLongestUtf8OfCp437);
+  for (const char ch : cp437) at = PutUtf8(at, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+  out.Commit(at);
 }
 
 std::string ArgumentToCp437(std::string_view argument) {
@@ -28,7 +31,7 @@ std::string ArgumentToCp437(std::string_view argument) {
   return converted;
 }
 
-void AppendCsvField(std::string& out, std::string_view text) {
+void AppendCsvField(OutputBuffer& out, std::string_view text) {
   // One pass over the text (find_first_of searches the set once per byte).
   bool needsQuotes = false;
   for (const char ch : text)
@@ -37,58 +40,68 @@ void AppendCsvField(std::string& out, std::string_view text) {
       break;
     }
   if (!needsQuotes) {
-    out += text;
+    out.Append(text);
     return;
   }
-  out += '"';
+  char* at = out.Reserve(2 * text.size() + 2);
+  *at++ = '"';
   for (const char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
+    if (ch == '"') *at++ = '"';
+    *at++ = ch;
   }
-  out += '"';
+  *at++ = '"';
+  out.Commit(at);
 }
 
-void AppendJsonString(std::string& out, std::string_view cp437) {
+void AppendJsonString(OutputBuffer& out, std::string_view cp437) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
+  // \u00XX, the longest form a byte takes, is six bytes.
+  char* at = out.Reserve(6 * cp437.size() + 2);
+  *at++ = '"';
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
+    char escape = 0;
     switch (ch) {
       case '"':
-        out += "\\\"";
-        continue;
+        escape = '"';
+        break;
       case '\\':
-        out += "\\\\";
-        continue;
+        escape = '\\';
+        break;
       case '\n':
-        out += "\\n";
-        continue;
+        escape = 'n';
+        break;
       case '\r':
-        out += "\\r";
-        continue;
+        escape = 'r';
+        break;
       case '\t':
-        out += "\\t";
-        continue;
+        escape = 't';
+        break;
       case '\b':
-        out += "\\b";
-        continue;
+        escape = 'b';
+        break;
       case '\f':
-        out += "\\f";
-        continue;
+        escape = 'f';
+        break;
       default:
         break;
     }
-    if (code < 0x20) {
-      out += "\\u00";
-      out += kHex[code >> 4];
-      out += kHex[code & 15];
+    if (escape != 0) {
+      *at++ = '\\';
+      *at++ = escape;
+    } else if (code < 0x20) {
+      std::memcpy(at, "\\u00", 4);
+      at[4] = kHex[code >> 4];
+      at[5] = kHex[code & 15];
+      at += 6;
     } else if (code < 0x80) {
-      out += ch;
+      *at++ = ch;
     } else {
-      AppendUtf8(out, Cp437ToUnicode(code));
+      at = PutUtf8(at, Cp437ToUnicode(code));
     }
   }
-  out += '"';
+  *at++ = '"';
+  out.Commit(at);
 }
 
 std::string EscapedForMessage(std::string_view cp437) {

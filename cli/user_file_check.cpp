@@ -14,9 +14,7 @@ namespace vx::cli {
 namespace {
 
 // The 31-byte name of an empty slot, which a board keeps many of.
-bool IsPlaceholder(const UserRecord& record) {
-  return UserName(record) == "NEWUSER" + std::string(UserNameWidth - 7, ' ');
-}
+bool IsPlaceholder(const UserRecord& record) { return UserName(record) == kNewUserPlaceholder; }
 
 bool HasControlByte(std::string_view text) {
   for (const char ch : text) {
@@ -62,7 +60,7 @@ int CheckUserFile(UserSource& source, CheckFindings& findings) {
       [&](std::int64_t n, const UserRecord& record) {
         if (IsListable(record)) ++findings.listable;
         if (IsPlaceholder(record)) return true;  // an empty slot: nothing in it to check
-        const std::string name = TrimTrailingBlanks(UserName(record));
+        const std::string name(TrimTrailingBlanks(UserName(record)));
         const auto [it, added] = seen.emplace(name, names.size());
         if (added)
           names.push_back({name, {n}});
@@ -71,7 +69,7 @@ int CheckUserFile(UserSource& source, CheckFindings& findings) {
         if (!SubscriptionDateIsReal(SubscriptionDate(record)))
           findings.badDates.push_back(
               {n, "subscription date", FormatPackedDate(SubscriptionDate(record))});
-        const std::string called = LastCall(record).substr(0, 8);
+        const std::string called(LastCall(record).substr(0, 8));
         if (!IsNoCallDate(called) && !ParseCallDate(called))
           findings.badDates.push_back({n, "last call", called});
         if (HasControlByte(UserName(record))) findings.controlNames.push_back({n, name});

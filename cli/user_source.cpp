@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
@@ -55,12 +56,13 @@ int OpenDosFile(const std::string& spec, UserSource& source) {
   return 0;
 }
 
-// Fills data with the bytes at `offset`; 0 or the error number.
-int ReadAt(UserSource& source, std::int64_t offset, std::string& data) {
+// Fills `count` bytes at data with the bytes at `offset`; 0 or the error
+// number.
+int ReadAt(UserSource& source, std::int64_t offset, char* data, std::size_t count) {
   if (source.fd >= 0) {
     std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t got = pread(source.fd, data.data() + done, data.size() - done,
+    while (done < count) {
+      const ssize_t got = pread(source.fd, data + done, count - done,
                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return ErrorNumberFromHost(errno);
@@ -71,7 +73,9 @@ int ReadAt(UserSource& source, std::int64_t offset, std::string& data) {
   }
   FileSeek(source.handle, offset);
   if (FileErrorNumber != 0) return FileErrorNumber;
-  FileRead(source.handle, data);
+  std::string bytes(count, '\0');
+  FileRead(source.handle, bytes);
+  std::memcpy(data, bytes.data(), count);
   return FileErrorNumber;
 }
 
@@ -103,8 +107,9 @@ void CloseUserSource(UserSource& source) {
 int ForEachRecord(UserSource& source, const RecordVisitor& visit,
                   std::optional<std::int64_t> limit) {
   const std::int64_t last = limit.value_or(source.count);
-  std::string chunk;
-  UserRecord record;
+  // The records are read straight into their place and handed over where
+  // they lie.
+  std::vector<UserRecord> chunk(static_cast<std::size_t>(kRecordsPerChunk));
   for (std::int64_t first = 1; first <= last; first += kRecordsPerChunk) {
     const std::int64_t records = std::min(kRecordsPerChunk, last - first + 1);
     const std::int64_t offset = (first - 1) * kRecordLength;
@@ -112,16 +117,14 @@ int ForEachRecord(UserSource& source, const RecordVisitor& visit,
     // as far as it goes and then fails, as vx's record read does.
     const std::int64_t wanted = records * kRecordLength;
     const std::int64_t present = std::clamp<std::int64_t>(source.size - offset, 0, wanted);
-    chunk.resize(static_cast<std::size_t>(present));
     if (present > 0) {
-      const int error = ReadAt(source, offset, chunk);
+      const int error = ReadAt(source, offset, reinterpret_cast<char*>(chunk.data()),
+                               static_cast<std::size_t>(present));
       if (error != 0) return error;
     }
     const std::int64_t whole = present / kRecordLength;
-    for (std::int64_t k = 0; k < whole; ++k) {
-      std::memcpy(record.bytes.data(), chunk.data() + k * kRecordLength, kRecordLength);
-      if (!visit(first + k, record)) return 0;
-    }
+    for (std::int64_t k = 0; k < whole; ++k)
+      if (!visit(first + k, chunk[static_cast<std::size_t>(k)])) return 0;
     if (whole < records) return kInputPastEnd;
   }
   return 0;

@@ -118,19 +118,27 @@ void PrintUserList(const std::string& configName, const std::string& userFileSpe
   const std::int64_t count = UserFileRecordCount(handle, scheme);
 
   ReportJob job;
-  ReportWriter report(ReportOrder::Natural, PrinterWrite);
+  ReportWriter report(ReportOrder::Natural, PrinterWriteLines);
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
     for (std::int64_t r = 1; r <= count && !report.Failed(); ++r) {
       StepBoundary();
+      if (!FetchUserRecord(handle, r, record)) {
+        // The lines before the record go to the printer first, as if they
+        // had been sent one by one.
+        const int error = FileErrorNumber;
+        report.Flush();
+        FileErrorNumber = error;
+        FileErrorStop(scheme);
+      }
       // NameOrderOption is read for every record: F3 pressed meanwhile
       // applies from the next record on.
-      ReadUserRecord(handle, r, record, scheme);
       ApplyNameOrder(record, options);
       if (IsListable(record)) report.UserLine(record);
       report.PageStep(r == count);
     }
+    report.Flush();
   }
   FileClose(handle);
   if (!begun || report.Failed() || !job.End()) {
@@ -156,7 +164,7 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   StatusLine(spec, options, scheme);
 
   ReportJob job;
-  ReportWriter report(ReportOrder::Sorted, PrinterWrite);
+  ReportWriter report(ReportOrder::Sorted, PrinterWriteLines);
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
@@ -167,6 +175,7 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
       if (IsListable(user)) report.UserLine(user);
       report.PageStep(p + 1 == positions);
     }
+    report.Flush();
   }
   FileClose(handle);
   SetCursor(1, 1);

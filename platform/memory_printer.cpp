@@ -24,6 +24,7 @@ bool MemoryPrinter::BeginReport() {
 }
 
 bool MemoryPrinter::WriteBytes(std::string_view bytes) {
+  ++writes_;
   if (!inReport_ || broken_) {
     ++outside_;
     return false;

@@ -403,18 +403,14 @@ class CupsPrinter : public Printer {
   }
 
   bool WriteBytes(std::string_view bytes) override {
-    if (!http_ || job_ == 0) return Fail(kDeviceIoError);
-    std::string text;
-    if (kind_ == CupsQueueKind::Text) {
-      text = DriverQueueText(bytes);
-      bytes = text;
-    }
-    SigpipeGuard guard;
-    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-      AbortReport();
-      return Fail(kDeviceIoError);
-    }
-    return true;
+    if (kind_ != CupsQueueKind::Text) return Send(bytes);
+    return Send(DriverQueueText(bytes));
+  }
+
+  // A page of lines goes out as one piece of the document.
+  bool WriteLines(const ReportLines& lines) override {
+    if (kind_ != CupsQueueKind::Text) return Send(lines.bytes);
+    return Send(DriverQueueText(lines));
   }
 
   bool EndReport() override {
@@ -527,6 +523,17 @@ class CupsPrinter : public Printer {
     return text;
   }
 
+  // Bytes of the document as they are, to the server.
+  bool Send(std::string_view bytes) {
+    if (!http_ || job_ == 0) return Fail(kDeviceIoError);
+    SigpipeGuard guard;
+    if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+      AbortReport();
+      return Fail(kDeviceIoError);
+    }
+    return true;
+  }
+
   void CloseConnection() {
     if (http_) httpClose(http_);
     http_ = nullptr;
@@ -568,15 +575,38 @@ CupsQueueKind KindOfCupsQueue(std::string_view makeAndModel, bool hasPpd, bool t
   return takesText ? CupsQueueKind::Text : CupsQueueKind::NoText;
 }
 
-std::string DriverQueueText(std::string_view line) {
+namespace {
+
+void AppendDriverQueueLine(std::string& text, std::string_view line) {
   constexpr std::string_view kLineEnd = "\r\n";
   const bool ended = line.size() >= kLineEnd.size() && line.substr(line.size() - 2) == kLineEnd;
   const std::string_view body = ended ? line.substr(0, line.size() - 2) : line;
-  if (ended && body == "\f") return "\f";
-  std::string text;
-  text.reserve(line.size() + line.size() / 2);
+  if (ended && body == "\f") {
+    text += '\f';
+    return;
+  }
   AppendGlyphs(text, body);
   if (ended) text += '\n';
+}
+
+}  // namespace
+
+std::string DriverQueueText(std::string_view line) {
+  std::string text;
+  text.reserve(line.size() + line.size() / 2);
+  AppendDriverQueueLine(text, line);
+  return text;
+}
+
+std::string DriverQueueText(const ReportLines& lines) {
+  std::string text;
+  text.reserve(lines.bytes.size() + lines.bytes.size() / 2);
+  std::size_t start = 0;
+  for (const std::size_t end : lines.ends) {
+    AppendDriverQueueLine(text, lines.bytes.substr(start, end - start));
+    start = end;
+  }
+  if (start < lines.bytes.size()) AppendDriverQueueLine(text, lines.bytes.substr(start));
   return text;
 }
 

@@ -29,15 +29,15 @@ struct ExportRun {
   int userFile = -1;
   int exportFile = -1;
   bool boxOpen = false;
-  std::string pending;  // lines gathered but not yet written
+  OutputBuffer pending;  // lines gathered but not yet written
 };
 
 // Writes the gathered lines; false (FileErrorNumber set) when they did not
 // all go out.
 bool WritePending(ExportRun& run) {
-  if (run.pending.empty()) return true;
-  FileWrite(run.exportFile, run.pending);
-  run.pending.clear();
+  if (run.pending.Empty()) return true;
+  FileWrite(run.exportFile, run.pending.View());
+  run.pending.Clear();
   return FileErrorNumber == 0;
 }
 
@@ -91,12 +91,12 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
   // The reading pattern of the user file, with the stop by hand rather
   // than through ReadUserRecord, so that a record that cannot be read still
   // leaves the lines gathered before it in the file.
-  run.pending.reserve(kWriteChunk + 1024);
+  run.pending.Reserve(kWriteChunk + kLongestDelimitedLine);
   for (std::int64_t n = 1; n <= count; ++n) {
     if (!FetchUserRecord(run.userFile, n, record)) StopExport(FileErrorNumber, run, scheme);
     if (IsListable(record)) {
       AppendDelimitedLine(run.pending, record);
-      if (run.pending.size() >= kWriteChunk && !WritePending(run))
+      if (run.pending.Size() >= kWriteChunk && !WritePending(run))
         StopExport(FileErrorNumber, run, scheme);
     }
     StepBoundary();

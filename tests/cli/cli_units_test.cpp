@@ -182,9 +182,9 @@ TEST(Csv, FieldsAreQuotedOnlyWhereTheyNeedIt) {
       {"TAB\tOK", "TAB\tOK"},
   };
   for (const Case& c : cases) {
-    std::string out;
+    OutputBuffer out;
     AppendCsvField(out, c.text);
-    EXPECT_EQ(out, c.field) << c.text;
+    EXPECT_EQ(out.View(), c.field) << c.text;
   }
 }
 
@@ -204,17 +204,17 @@ TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
       {"\xe1\xff", "\"\xc3\x9f\xc2\xa0\""},  // ß and the no-break space
   };
   for (const Case& c : cases) {
-    std::string out;
+    OutputBuffer out;
     AppendJsonString(out, c.text);
-    EXPECT_EQ(out, c.json) << c.text;
+    EXPECT_EQ(out.View(), c.json) << c.text;
   }
 }
 
 TEST(Text, Utf8KeepsAsciiAndControlsWhileTheScreenFormShowsGlyphs) {
   EXPECT_EQ(Cp437ToUtf8("A\r\n\x8e\xe1"), "A\r\n\xc3\x84\xc3\x9f");
-  std::string screen;
+  OutputBuffer screen;
   AppendScreenUtf8(screen, "A\r\x01\0"s);
-  EXPECT_EQ(screen, "A\xe2\x99\xaa\xe2\x98\xba ");  // ♪ ☺ and a blank
+  EXPECT_EQ(screen.View(), "A\xe2\x99\xaa\xe2\x98\xba ");  // ♪ ☺ and a blank
   EXPECT_EQ(EscapedForMessage("A\rB\x7f\x8e"), "A\\x0dB\\x7f\xc3\x84");
 }
 
@@ -314,15 +314,42 @@ TEST(CommandLine, HelpForTheProgramAndEachCommand) {
 
 // ---- the report writer's sink ----
 
-TEST(ReportWriterSink, ARefusedLineStopsTheReport) {
-  int offered = 0;
-  ReportWriter report(ReportOrder::Natural, [&offered](std::string_view) { return ++offered < 2; });
+// 120 users make three pages in natural order (57, 57 and 6 users): each
+// page is offered once, whole, with the end of every line, and after the
+// second is refused nothing more is offered.
+TEST(ReportWriterSink, EachPageIsOfferedOnceWithItsLineEndsUntilOneIsRefused) {
+  std::vector<std::string> pages;
+  std::vector<std::vector<std::size_t>> ends;
+  ReportWriter report(ReportOrder::Natural, [&](const ReportLines& lines) {
+    pages.emplace_back(lines.bytes);
+    ends.emplace_back(lines.ends.begin(), lines.ends.end());
+    return pages.size() < 2;
+  });
   report.Heading();
-  EXPECT_TRUE(report.Failed());
   UserRecord r;
-  report.UserLine(r);
-  report.PageStep(true);
-  EXPECT_EQ(offered, 2) << "nothing is offered after the refusal";
+  r.bytes.fill('A');
+  int walked = 0;
+  for (; walked < 120 && !report.Failed(); ++walked) {
+    report.UserLine(r);
+    report.PageStep(walked == 119);
+  }
+  report.Flush();
+  EXPECT_TRUE(report.Failed());
+  EXPECT_EQ(walked, 114) << "the walk stops at the refused page's end";
+  ASSERT_EQ(pages.size(), 2u) << "nothing is offered after the refusal";
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    // Heading, empty line, 57 users, two empty lines, footer, form feed.
+    ASSERT_EQ(ends[page].size(), 63u) << page;
+    EXPECT_EQ(ends[page].back(), pages[page].size()) << page;
+    std::size_t start = 0;
+    for (const std::size_t end : ends[page]) {
+      const std::string line = pages[page].substr(start, end - start);
+      EXPECT_EQ(line.substr(line.size() - 2), "\r\n") << page << " " << start;
+      EXPECT_EQ(line.find("\r\n"), line.size() - 2) << page << " " << start;
+      start = end;
+    }
+    EXPECT_EQ(pages[page].substr(pages[page].size() - 3), "\f\r\n") << page;
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ UserRecord AsRecord(const crafted::User& u) {
 
 std::string Trimmed(std::string text, std::size_t width) {
   text.resize(std::min(text.size(), width));
-  return TrimTrailingBlanks(text);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 // The users of the read-back: the varied mix, which holds every odd name,
@@ -109,19 +109,19 @@ std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u) {
       Trimmed(u.name, 31),
       Trimmed(u.city, 24),
       "",
-      LastCall(r),
+      std::string(LastCall(r)),
       std::to_string(DownloadCount(r)),
       std::to_string(UploadCount(r)),
       FormatPackedDate(SubscriptionDate(r)),
       std::to_string(SecurityLevel(r)),
-      GraphicsExportText(GraphicsCode(r)),
+      std::string(GraphicsExportText(GraphicsCode(r))),
       ProtocolExportText(ProtocolLetter(r)),
       std::to_string(CallCount(r)),
       std::to_string(ShownMargin(Margin(r))),
-      EchoOnExportText(EchoOn(r)),
+      std::string(EchoOnExportText(EchoOn(r))),
   };
   for (PreferenceFlag flag : AllPreferenceFlags)
-    fields.push_back(FlagExportText(flag, IsFlagSet(r, flag)));
+    fields.emplace_back(FlagExportText(flag, IsFlagSet(r, flag)));
   return fields;
 }
 

@@ -142,6 +142,27 @@ TEST_F(PrintedReportTest, Natural58PutsTheLastUserOnAPaddedSecondPage) {
   EXPECT_EQ(printer.ReportsEnded(), 1);
 }
 
+// The printer gets the report a page at a time: one write per page, in
+// either order, and the heading alone of an empty report in one.
+TEST_F(PrintedReportTest, EachPageGoesToThePrinterInOneWrite) {
+  const struct {
+    int users;
+    bool sorted;
+    int writes;
+  } cases[] = {{0, false, 1},  {0, true, 1},  {1, false, 1},
+               {58, false, 2}, {58, true, 2}, {500, false, 9}};
+  for (const auto& c : cases) {
+    SetUp();
+    WriteUsers(NumberedUsers(c.users));
+    program.Options.SortOption = c.sorted ? "ON" : "OFF";
+    const int writes = printer.Writes(), ended = printer.ReportsEnded();
+    PrintWithKeys({kEnter});
+    EXPECT_EQ(printer.Writes() - writes, c.writes) << c.users << (c.sorted ? " sorted" : "");
+    EXPECT_EQ(printer.ReportsEnded() - ended, 1) << c.users;
+    EXPECT_EQ(printer.WritesOutsideReport(), 0);
+  }
+}
+
 TEST_F(PrintedReportTest, NaturalLeavesOutUnlistableRecordsAndAppliesLastFirstPerRecord) {
   const User john{"JOHN SMITH", "AKRON, OH", 10, "01-02-93 08:00"};
   const User placeholder{"NEWUSER", "", 10, ""};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixture.h"
@@ -97,7 +98,7 @@ std::vector<std::string> SortedNames(const std::vector<std::string>& names, int 
   FillIndex(index, 0, static_cast<std::int64_t>(table.size()));
   IndexSort(table, index, static_cast<std::int64_t>(table.size()), direction, 0, 31);
   std::vector<std::string> out;
-  for (std::int32_t v : index) out.push_back(TrimTrailingBlanks(UserName(table[v])));
+  for (std::int32_t v : index) out.emplace_back(TrimTrailingBlanks(UserName(table[v])));
   return out;
 }
 
@@ -189,7 +190,7 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
     ASSERT_EQ(users.table.size(), 300u);
     ASSERT_EQ(users.index.size(), 300u);
     for (int r = 0; r < 300; ++r) {
-      const std::string stored = TrimTrailingBlanks(UserName(records[r]));
+      const std::string stored(TrimTrailingBlanks(UserName(records[r])));
       EXPECT_EQ(TrimTrailingBlanks(UserName(users.table[r])),
                 c.converted ? LastFirstName(stored) : stored);
       EXPECT_EQ(users.table[r].bytes[127], r % 256);  // record r + 1 in slot r

@@ -1,0 +1,31 @@
+#include "userfile/output_buffer.h"
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+constexpr std::size_t kFirstCapacity = 4096;
+}
+
+void OutputBuffer::Grow(std::size_t room) {
+  const std::size_t capacity = std::max({capacity_ * 2, size_ + room, kFirstCapacity});
+  std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+char* PutRightAligned(char* out, long long value, int width) {
+  char digits[20];
+  const char* end = PutDecimal(digits, value);
+  const auto length = static_cast<int>(end - digits);
+  if (length < width) {
+    std::memset(out, ' ', static_cast<std::size_t>(width - length));
+    out += width - length;
+  }
+  std::memcpy(out, digits, static_cast<std::size_t>(length));
+  return out + length;
+}
+
+}  // namespace vx
