@@ -96,9 +96,8 @@ int WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& ou
   const std::size_t positions = sorted.index.size();
   for (std::size_t p = 0; p < positions && out.Error() == 0; ++p) {
     const auto slot = static_cast<std::size_t>(sorted.index[p]);
-    const UserRecord& record = sorted.table[slot];
-    if (Shown(options, passes[slot], IsListable(record)))
-      emit(static_cast<std::int64_t>(slot) + 1, record);
+    if (Shown(options, passes[slot], sorted.listable[p]))
+      emit(static_cast<std::int64_t>(slot) + 1, WalkRecord(sorted, p));
     after(p + 1 == positions);
   }
   return 0;

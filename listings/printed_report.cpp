@@ -171,8 +171,7 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
     const std::size_t positions = sorted.index.size();
     for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
       StepBoundary();
-      const UserRecord& user = sorted.table[static_cast<std::size_t>(sorted.index[p])];
-      if (IsListable(user)) report.UserLine(user);
+      if (sorted.listable[p]) report.UserLine(WalkRecord(sorted, p));
       report.PageStep(p + 1 == positions);
     }
     report.Flush();
