@@ -20,6 +20,11 @@ class Clock {
   virtual ~Clock() = default;
   // The current tick count; it never goes backwards.
   virtual Tick Ticks() = 0;
+  // The tick count as it was a moment ago (a few milliseconds late at
+  // most), read more cheaply than Ticks: for code that only needs to
+  // notice that a new tick began, many times a tick. It never goes
+  // backwards either.
+  virtual Tick RecentTicks() { return Ticks(); }
   // Returns once the tick count has reached `tick` (at once if it has).
   // Never spins.
   virtual void SleepUntil(Tick tick) = 0;

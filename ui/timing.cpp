@@ -25,8 +25,11 @@ void WaitTicks(int n) {
   }
 }
 
+// The clock is looked at for every record of long work: its cheap reading
+// does, since only a change of tick matters here.
 void StepBoundary() {
-  const long long now = CurrentTick();
+  Platform& p = CurrentPlatform();
+  const long long now = p.clock ? p.clock->RecentTicks() : 0;
   if (now != gLastLook) {
     gLastLook = now;
     PumpInput(now);
