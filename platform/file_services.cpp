@@ -56,17 +56,30 @@ struct OpenFile {
 };
 
 std::map<int, OpenFile> gFiles;
+// The handle looked up last and its file: a tool reads one file record
+// after record, and finds it here without a search.
+int gLastHandle = -1;
+OpenFile* gLastFile = nullptr;
 
 void Fail(int hostError) { FileErrorNumber = ErrorNumberFromHost(hostError); }
 
 // The open file of a handle; 52 and nullptr for any other number.
 OpenFile* Lookup(int handle) {
+  if (handle == gLastHandle && gLastFile) return gLastFile;
   const auto it = gFiles.find(handle);
   if (it == gFiles.end()) {
     FileErrorNumber = kBadFileNumber;
     return nullptr;
   }
-  return &it->second;
+  gLastHandle = handle;
+  gLastFile = &it->second;
+  return gLastFile;
+}
+
+// Forgets a handle that is closed.
+void Forget(int handle) {
+  gFiles.erase(handle);
+  if (handle == gLastHandle) gLastFile = nullptr;
 }
 
 bool CheckName(std::string_view name) {
@@ -243,7 +256,7 @@ void FileClose(int handle) {
   OpenFile* file = Lookup(handle);
   if (!file) return;
   const int fd = file->fd;
-  gFiles.erase(handle);
+  Forget(handle);
   if (close(fd) != 0 && errno != EINTR) Fail(errno);
 }
 
@@ -274,14 +287,14 @@ void ReadRecordInto(int handle, char* data, std::int64_t n, int length) {
     return;
   }
   // A record before the first, or one whose offset cannot be held.
-  if (n < 1 || n - 1 > INT64_MAX / length) {
+  std::int64_t offset = 0;
+  if (n < 1 || __builtin_mul_overflow(n - 1, std::int64_t{length}, &offset)) {
     FileErrorNumber = kInvalidParameter;
     return;
   }
   // The position moves to the record: what FileReadLine read ahead goes.
   file->ahead.clear();
   file->aheadPos = 0;
-  const std::int64_t offset = (n - 1) * length;
   const std::int64_t got = ReadThroughBlock(*file, data, offset, static_cast<std::size_t>(length));
   if (got < 0) return;
   file->recordEnd = offset + got;
@@ -510,6 +523,7 @@ bool DriveValid(std::string_view letter) {
 void ResetFileServices() {
   for (const auto& entry : gFiles) close(entry.second.fd);
   gFiles.clear();
+  gLastFile = nullptr;
   FileErrorNumber = 0;
   RestartDrives();
 }
