@@ -20,6 +20,10 @@ constexpr int kFooterIndent = 34;
 // A full page ends with this many empty lines before its footer.
 constexpr int kNaturalEmptyLines = 2;
 constexpr int kSortedEmptyLines = 1;
+// The pages gathered go to the sink once they hold this much (about 15
+// pages): a few system calls per page at most, and a large file written in
+// large pieces.
+constexpr std::size_t kSendAtLeast = 64 * 1024;
 // A user line: the name, the city/state, a level of at most 6 characters,
 // the gap and the date, then CR LF.
 constexpr std::size_t kLongestUserLine = UserNameWidth + CityStateWidth + 6 + 4 + 8 + 2;
@@ -69,12 +73,11 @@ void ReportWriter::PageStep(bool last) {
 }
 
 // "Page" in column 35, then a blank, the number between blanks; then the
-// line that holds only the form feed, which ends the page: the page goes
-// to the sink.
+// line that holds only the form feed, which ends the page.
 void ReportWriter::Footer() {
   Line(std::string(kFooterIndent, ' ') + "Page " + " " + std::to_string(page_) + " ");
   Line("\f");
-  Flush();
+  if (lines_.Size() >= kSendAtLeast) Flush();
 }
 
 void ReportWriter::Flush() {

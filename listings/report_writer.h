@@ -1,9 +1,9 @@
 // The printed report's page layout, without a screen or a printer: a
 // heading on every page, one 72-character line per user, a footer with the
 // page number and a form-feed line, every line ended by CR LF. The lines
-// of a page are formatted straight into one buffer and handed to a sink a
-// page at a time, with where each line ends. The program's report sends
-// the pages to the printer; the command-line companion writes them to a
+// are formatted straight into one buffer and handed to a sink in whole
+// pages, many at a time, with where each line ends. The program's report
+// sends them to the printer; the command-line companion writes them to a
 // file or a pipe, so both give the same bytes.
 #pragma once
 
@@ -29,10 +29,10 @@ using ReportSink = std::function<bool(const ReportLines& lines)>;
 // The report's lines and the line counter that pages them. Call Heading
 // once, then for every record or position of the walk UserLine when it is
 // shown and PageStep after it, whether shown or not, with `last` true for
-// the walk's last one; then Flush. Each page goes to the sink as it ends;
-// Flush sends what is gathered of one that has not (the heading of a
-// report without records, or the lines before a record that cannot be
-// read).
+// the walk's last one; then Flush. Pages go to the sink as they end, once
+// they make 64 KiB; Flush sends what is gathered (the last pages, the
+// heading of a report without records, or the lines before a record that
+// cannot be read).
 class ReportWriter {
  public:
   ReportWriter(ReportOrder order, ReportSink sink);

@@ -24,7 +24,7 @@ bool MemoryPrinter::BeginReport() {
 }
 
 bool MemoryPrinter::WriteBytes(std::string_view bytes) {
-  ++writes_;
+  writeSizes_.push_back(bytes.size());
   if (!inReport_ || broken_) {
     ++outside_;
     return false;

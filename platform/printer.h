@@ -2,7 +2,7 @@
 // there now. A report is one unit of output (one print job, one opening of
 // a device or file): BeginReport before its first byte, EndReport after its
 // last, AbortReport instead of EndReport when it is given up. The report
-// hands over whole lines, a page at a time, with WriteLines, which tells
+// hands over whole pages, many at a time, with WriteLines, which tells
 // where each of its lines ends, so that a printer that lays the text out
 // itself can tell the report's own line and page ends from bytes of data
 // (a CR LF inside a name is data).

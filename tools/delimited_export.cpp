@@ -20,9 +20,10 @@ constexpr std::string_view kWritingText = "Writing DELIMITED FILE - VX_DEL.TXT";
 constexpr int kWritingWidth = 30;
 
 // Lines are gathered and handed to FileWrite in chunks of about this size,
-// so that a file of a million records costs a few hundred writes, not a
-// million.
-constexpr std::size_t kWriteChunk = 64 * 1024;
+// so that a file of a million records costs about 150 writes, not a
+// million, and each is large enough for the system to take it at full
+// speed.
+constexpr std::size_t kWriteChunk = 1024 * 1024;
 
 // Both files the export holds and the box it shows while it writes.
 struct ExportRun {

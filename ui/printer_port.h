@@ -17,7 +17,7 @@ bool PrinterReady(int n);
 // The title names the report where the printer keeps names (a print job).
 bool PrinterBeginReport(std::string_view title);
 bool PrinterWrite(std::string_view bytes);
-// Whole lines of the report, a page or more at a time (Printer::WriteLines).
+// Whole pages of the report, many at a time (Printer::WriteLines).
 bool PrinterWriteLines(const ReportLines& lines);
 bool PrinterEndReport();
 // Gives up a begun report (nothing printed of it, where the printer can

@@ -16,16 +16,4 @@ void OutputBuffer::Grow(std::size_t room) {
   capacity_ = capacity;
 }
 
-char* PutRightAligned(char* out, long long value, int width) {
-  char digits[20];
-  const char* end = PutDecimal(digits, value);
-  const auto length = static_cast<int>(end - digits);
-  if (length < width) {
-    std::memset(out, ' ', static_cast<std::size_t>(width - length));
-    out += width - length;
-  }
-  std::memcpy(out, digits, static_cast<std::size_t>(length));
-  return out + length;
-}
-
 }  // namespace vx

@@ -103,7 +103,17 @@ inline char* PutDecimal(char* out, long long value) {
 
 // Writes `value` in decimal at `out`, blank-filled on the left to `width`
 // columns (a longer number takes its full length); returns the end. At
-// most max(width, 20) bytes.
-char* PutRightAligned(char* out, long long value, int width);
+// most max(width, 20) bytes; a width of 16 at most.
+inline char* PutRightAligned(char* out, long long value, int width) {
+  constexpr std::string_view kBlanks = "                ";
+  char digits[20];
+  const auto length = static_cast<int>(PutDecimal(digits, value) - digits);
+  if (length < width)
+    out = PutShort(out, kBlanks.substr(0, static_cast<std::size_t>(width - length)));
+  const std::string_view text(digits, static_cast<std::size_t>(length));
+  if (length <= 16) return PutShort(out, text);
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 }  // namespace vx

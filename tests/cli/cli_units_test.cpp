@@ -314,42 +314,44 @@ TEST(CommandLine, HelpForTheProgramAndEachCommand) {
 
 // ---- the report writer's sink ----
 
-// 120 users make three pages in natural order (57, 57 and 6 users): each
-// page is offered once, whole, with the end of every line, and after the
-// second is refused nothing more is offered.
-TEST(ReportWriterSink, EachPageIsOfferedOnceWithItsLineEndsUntilOneIsRefused) {
-  std::vector<std::string> pages;
+// The sink is offered whole pages, once 64 KiB of them are gathered, with
+// the end of every line; after it refuses nothing more is offered, and the
+// walk stops.
+TEST(ReportWriterSink, WholePagesAreOfferedWithTheirLineEndsUntilARefusal) {
+  std::vector<std::string> offers;
   std::vector<std::vector<std::size_t>> ends;
   ReportWriter report(ReportOrder::Natural, [&](const ReportLines& lines) {
-    pages.emplace_back(lines.bytes);
+    offers.emplace_back(lines.bytes);
     ends.emplace_back(lines.ends.begin(), lines.ends.end());
-    return pages.size() < 2;
+    return offers.size() < 2;
   });
   report.Heading();
   UserRecord r;
   r.bytes.fill('A');
   int walked = 0;
-  for (; walked < 120 && !report.Failed(); ++walked) {
+  for (; walked < 5000 && !report.Failed(); ++walked) {
     report.UserLine(r);
-    report.PageStep(walked == 119);
+    report.PageStep(walked == 4999);
   }
   report.Flush();
   EXPECT_TRUE(report.Failed());
-  EXPECT_EQ(walked, 114) << "the walk stops at the refused page's end";
-  ASSERT_EQ(pages.size(), 2u) << "nothing is offered after the refusal";
-  for (std::size_t page = 0; page < pages.size(); ++page) {
-    // Heading, empty line, 57 users, two empty lines, footer, form feed.
-    ASSERT_EQ(ends[page].size(), 63u) << page;
-    EXPECT_EQ(ends[page].back(), pages[page].size()) << page;
+  ASSERT_EQ(offers.size(), 2u) << "nothing is offered after the refusal";
+  std::size_t pages = 0;
+  for (std::size_t k = 0; k < offers.size(); ++k) {
+    const std::string& offer = offers[k];
+    EXPECT_GE(offer.size(), 64u * 1024) << k;
+    EXPECT_EQ(offer.substr(offer.size() - 3), "\f\r\n") << k;
+    EXPECT_EQ(ends[k].back(), offer.size()) << k;
     std::size_t start = 0;
-    for (const std::size_t end : ends[page]) {
-      const std::string line = pages[page].substr(start, end - start);
-      EXPECT_EQ(line.substr(line.size() - 2), "\r\n") << page << " " << start;
-      EXPECT_EQ(line.find("\r\n"), line.size() - 2) << page << " " << start;
+    for (const std::size_t end : ends[k]) {
+      const std::string line = offer.substr(start, end - start);
+      EXPECT_EQ(line.find("\r\n"), line.size() - 2) << k << " " << start;
+      pages += line == "\f\r\n";
       start = end;
     }
-    EXPECT_EQ(pages[page].substr(pages[page].size() - 3), "\f\r\n") << page;
   }
+  // The walk stopped at the end of the refused offer's last page.
+  EXPECT_EQ(static_cast<std::size_t>(walked), pages * 57);
 }
 
 }  // namespace
