@@ -1,10 +1,12 @@
 #include "cli/record_formats.h"
 
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "cli/text_encoding.h"
 #include "platform/cp437.h"
-#include "userfile/user_fields.h"
+#include "userfile/user_field_table.h"
 
 namespace vx::cli {
 
@@ -12,61 +14,83 @@ namespace {
 
 // The most bytes a decimal number up to 64 bits takes, sign included.
 constexpr std::size_t kLongestNumber = 20;
+// The most an export text takes once in UTF-8 and quoted, every byte a
+// doubled quote at worst.
+constexpr std::size_t kLongestCsvText = 2 * kLongestExportText * kLongestUtf8OfCp437 + 2;
+constexpr std::size_t kLongestCsvRow = kLongestNumber + kUserFieldCount * (1 + kLongestCsvText) + 2;
+// A JSON line: its 40 members, each a key of at most 20 characters, and
+// texts escaped six bytes a byte at worst.
+constexpr std::size_t kLongestJsonLine = 40 * (24 + kLongestNumber) + 8 * (6 * 31 + 2);
 
-void AppendNumber(OutputBuffer& out, long long value) {
-  out.Commit(PutDecimal(out.Reserve(kLongestNumber), value));
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-// A field's export text, written into `text` (room for kLongestExportText
-// bytes); a view of it.
-std::string_view ExportTextIn(char* text, const UserFieldEntry& field, const UserRecord& record) {
-  return {text, static_cast<std::size_t>(field.putExport(text, record) - text)};
-}
-
-void AppendCsvText(OutputBuffer& out, std::string_view text, bool utf8) {
-  out.Append(',');
-  if (utf8) {
-    char converted[kLongestExportText * kLongestUtf8OfCp437];
-    const char* end = PutCp437AsUtf8(converted, text);
-    AppendCsvField(out, {converted, static_cast<std::size_t>(end - converted)});
+// A CSV item after its comma: a number in plain decimal, a text as the
+// export writes it, quoted where it needs it, in UTF-8 when asked for. The
+// text is written in place; only a text that needs quotes or conversion
+// is copied once more. A yes/no field's text is one of its fixed words,
+// which need neither.
+template <std::size_t I, bool Utf8>
+char* PutCsvItem(char* out, const UserRecord& record) {
+  constexpr const UserFieldEntry& field = field_table::kFields[I];
+  *out++ = ',';
+  if constexpr (field.number != nullptr) {
+    return PutDecimal(out, static_cast<long long>(field.number(record)));
+  } else if constexpr (field.isSet != nullptr) {
+    return field.putExport(out, record);
   } else {
-    AppendCsvField(out, text);
+    char* end = field.putExport(out, record);
+    const std::string_view text(out, static_cast<std::size_t>(end - out));
+    if (!Utf8 && !CsvNeedsQuotes(text)) return end;
+    char stored[kLongestExportText];
+    std::memcpy(stored, text.data(), text.size());
+    std::string_view from(stored, text.size());
+    char converted[kLongestExportText * kLongestUtf8OfCp437];
+    if constexpr (Utf8)
+      from = std::string_view(
+          converted, static_cast<std::size_t>(PutCp437AsUtf8(converted, from) - converted));
+    return PutCsvField(out, from);
   }
 }
 
-void AppendJsonKey(OutputBuffer& out, std::string_view key) {
-  out.Append(",\"");
-  out.Append(key);
-  out.Append("\":");
+template <bool Utf8, std::size_t... I>
+char* PutCsvItems(char* out, const UserRecord& record, std::index_sequence<I...>) {
+  ((out = PutCsvItem<I, Utf8>(out, record)), ...);
+  return out;
 }
 
-void AppendJsonNumber(OutputBuffer& out, std::string_view key, long long value) {
-  AppendJsonKey(out, key);
-  AppendNumber(out, value);
+char* PutJsonKey(char* out, std::string_view key) {
+  *out++ = ',';
+  *out++ = '"';
+  out = Put(out, key);
+  *out++ = '"';
+  *out++ = ':';
+  return out;
 }
 
-void AppendJsonBool(OutputBuffer& out, std::string_view key, bool value) {
-  AppendJsonKey(out, key);
-  out.Append(value ? "true" : "false");
+char* PutJsonNumber(char* out, std::string_view key, long long value) {
+  return PutDecimal(PutJsonKey(out, key), value);
 }
 
-void AppendJsonText(OutputBuffer& out, std::string_view key, std::string_view cp437) {
-  AppendJsonKey(out, key);
-  AppendJsonString(out, cp437);
+char* PutJsonBool(char* out, std::string_view key, bool value) {
+  return Put(PutJsonKey(out, key), value ? "true" : "false");
+}
+
+char* PutJsonText(char* out, std::string_view key, std::string_view cp437) {
+  return PutJsonString(PutJsonKey(out, key), cp437);
 }
 
 // A field under its name, decoded: a number field as its number, a yes/no
 // field as true or false, any other as its export text.
-void AppendJsonField(OutputBuffer& out, UserField field, const UserRecord& record) {
+char* PutJsonField(char* out, UserField field, const UserRecord& record) {
   const UserFieldEntry& entry = FieldEntry(field);
-  if (entry.number) {
-    AppendJsonNumber(out, entry.name, entry.number(record));
-  } else if (entry.isSet) {
-    AppendJsonBool(out, entry.name, entry.isSet(record));
-  } else {
-    char text[kLongestExportText];
-    AppendJsonText(out, entry.name, ExportTextIn(text, entry, record));
-  }
+  if (entry.number) return PutJsonNumber(out, entry.name, entry.number(record));
+  if (entry.isSet) return PutJsonBool(out, entry.name, entry.isSet(record));
+  char text[kLongestExportText];
+  const char* end = entry.putExport(text, record);
+  return PutJsonText(out, entry.name, {text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace
@@ -80,50 +104,48 @@ std::string CsvHeader() {
   return header + "\r\n";
 }
 
+// The record number, then the fields in the table's order, which is the
+// export's, walked when this is compiled.
 void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record,
                   bool utf8) {
-  AppendNumber(out, recordNumber);
-  for (const UserFieldEntry& field : UserFields()) {
-    if (field.number) {
-      out.Append(',');
-      AppendNumber(out, field.number(record));
-    } else {
-      char text[kLongestExportText];
-      AppendCsvText(out, ExportTextIn(text, field, record), utf8);
-    }
-  }
-  out.Append("\r\n");
+  char* at = PutDecimal(out.Reserve(kLongestCsvRow), static_cast<long long>(recordNumber));
+  constexpr auto kItems = std::make_index_sequence<kUserFieldCount>();
+  at = utf8 ? PutCsvItems<true>(at, record, kItems) : PutCsvItems<false>(at, record, kItems);
+  *at++ = '\r';
+  *at++ = '\n';
+  out.Commit(at);
 }
 
 // The members in their documented order, which is not the export's: the
 // fields as decoded, with the raw codes beside their names.
 void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record) {
-  out.Append("{\"");
-  out.Append(kRecordNumberName);
-  out.Append("\":");
-  AppendNumber(out, recordNumber);
-  AppendJsonBool(out, "Listable", IsListable(record));
-  AppendJsonField(out, UserField::UserName, record);
-  AppendJsonField(out, UserField::CityState, record);
-  AppendJsonField(out, UserField::SecurityLevel, record);
+  char* at = Put(out.Reserve(kLongestJsonLine), "{\"");
+  at = Put(at, kRecordNumberName);
+  at = Put(at, "\":");
+  at = PutDecimal(at, static_cast<long long>(recordNumber));
+  at = PutJsonBool(at, "Listable", IsListable(record));
+  at = PutJsonField(at, UserField::UserName, record);
+  at = PutJsonField(at, UserField::CityState, record);
+  at = PutJsonField(at, UserField::SecurityLevel, record);
   // The whole field without its trailing blanks, where the export keeps them.
-  AppendJsonText(out, FieldEntry(UserField::LastCall).name, TrimTrailingBlanks(LastCall(record)));
-  AppendJsonField(out, UserField::SubscriptionDate, record);
-  AppendJsonField(out, UserField::CallCount, record);
-  AppendJsonField(out, UserField::DownloadCount, record);
-  AppendJsonField(out, UserField::UploadCount, record);
+  at = PutJsonText(at, FieldEntry(UserField::LastCall).name, TrimTrailingBlanks(LastCall(record)));
+  at = PutJsonField(at, UserField::SubscriptionDate, record);
+  at = PutJsonField(at, UserField::CallCount, record);
+  at = PutJsonField(at, UserField::DownloadCount, record);
+  at = PutJsonField(at, UserField::UploadCount, record);
   const char letter = ProtocolLetter(record);
-  AppendJsonText(out, "ProtocolLetter", std::string_view(&letter, 1));
-  AppendJsonField(out, UserField::Protocol, record);
-  AppendJsonNumber(out, "GraphicsCode", GraphicsCode(record));
-  AppendJsonField(out, UserField::Graphics, record);
+  at = PutJsonText(at, "ProtocolLetter", std::string_view(&letter, 1));
+  at = PutJsonField(at, UserField::Protocol, record);
+  at = PutJsonNumber(at, "GraphicsCode", GraphicsCode(record));
+  at = PutJsonField(at, UserField::Graphics, record);
   // As stored, where the export and the form show at most 72.
-  AppendJsonNumber(out, FieldEntry(UserField::Margin).name, Margin(record));
-  AppendJsonField(out, UserField::EchoOn, record);
-  AppendJsonNumber(out, "PreferenceFlags", PreferenceFlags(record));
+  at = PutJsonNumber(at, FieldEntry(UserField::Margin).name, Margin(record));
+  at = PutJsonField(at, UserField::EchoOn, record);
+  at = PutJsonNumber(at, "PreferenceFlags", PreferenceFlags(record));
   for (const UserFieldEntry& flag : PreferenceFlagFields())
-    AppendJsonField(out, flag.field, record);
-  out.Append("}\n");
+    at = PutJsonBool(at, flag.name, flag.isSet(record));
+  at = Put(at, "}\n");
+  out.Commit(at);
 }
 
 std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool utf8) {
@@ -135,9 +157,10 @@ std::string DetailText(const UserRecord& record, std::int64_t recordNumber, bool
     out.Append(std::string(12 - label.size(), ' '));
     out.Append(" : ");
     if (!slot.field) {
-      AppendNumber(out, recordNumber);
+      out.Commit(PutDecimal(out.Reserve(kLongestNumber), static_cast<long long>(recordNumber)));
     } else if (slot.field->number) {
-      AppendNumber(out, slot.field->number(record));
+      out.Commit(PutDecimal(out.Reserve(kLongestNumber),
+                            static_cast<long long>(slot.field->number(record))));
     } else {
       const std::string text = slot.field->plainText(record);
       if (utf8)

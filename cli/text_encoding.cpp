@@ -31,35 +31,33 @@ std::string ArgumentToCp437(std::string_view argument) {
   return converted;
 }
 
-void AppendCsvField(OutputBuffer& out, std::string_view text) {
-  // One pass over the text (find_first_of searches the set once per byte).
-  bool needsQuotes = false;
-  for (const char ch : text)
-    if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n') {
-      needsQuotes = true;
-      break;
-    }
-  if (!needsQuotes) {
-    out.Append(text);
-    return;
+char* PutCsvField(char* out, std::string_view text) {
+  if (!CsvNeedsQuotes(text)) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
-  char* at = out.Reserve(2 * text.size() + 2);
-  *at++ = '"';
+  *out++ = '"';
   for (const char ch : text) {
-    if (ch == '"') *at++ = '"';
-    *at++ = ch;
+    if (ch == '"') *out++ = '"';
+    *out++ = ch;
   }
-  *at++ = '"';
-  out.Commit(at);
+  *out++ = '"';
+  return out;
 }
 
-void AppendJsonString(OutputBuffer& out, std::string_view cp437) {
+void AppendCsvField(OutputBuffer& out, std::string_view text) {
+  out.Commit(PutCsvField(out.Reserve(2 * text.size() + 2), text));
+}
+
+char* PutJsonString(char* out, std::string_view cp437) {
   static constexpr char kHex[] = "0123456789abcdef";
-  // \u00XX, the longest form a byte takes, is six bytes.
-  char* at = out.Reserve(6 * cp437.size() + 2);
-  *at++ = '"';
+  *out++ = '"';
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
+    if (code >= 0x20 && code < 0x80 && ch != '"' && ch != '\\') {
+      *out++ = ch;
+      continue;
+    }
     char escape = 0;
     switch (ch) {
       case '"':
@@ -87,21 +85,23 @@ void AppendJsonString(OutputBuffer& out, std::string_view cp437) {
         break;
     }
     if (escape != 0) {
-      *at++ = '\\';
-      *at++ = escape;
+      *out++ = '\\';
+      *out++ = escape;
     } else if (code < 0x20) {
-      std::memcpy(at, "\\u00", 4);
-      at[4] = kHex[code >> 4];
-      at[5] = kHex[code & 15];
-      at += 6;
-    } else if (code < 0x80) {
-      *at++ = ch;
+      std::memcpy(out, "\\u00", 4);
+      out[4] = kHex[code >> 4];
+      out[5] = kHex[code & 15];
+      out += 6;
     } else {
-      at = PutUtf8(at, Cp437ToUnicode(code));
+      out = PutUtf8(out, Cp437ToUnicode(code));
     }
   }
-  *at++ = '"';
-  out.Commit(at);
+  *out++ = '"';
+  return out;
+}
+
+void AppendJsonString(OutputBuffer& out, std::string_view cp437) {
+  out.Commit(PutJsonString(out.Reserve(6 * cp437.size() + 2), cp437));
 }
 
 std::string EscapedForMessage(std::string_view cp437) {

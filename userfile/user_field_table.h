@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ascii.h"
 #include "userfile/output_buffer.h"
 #include "userfile/user_fields.h"
 #include "userfile/user_record.h"
@@ -38,6 +37,13 @@ std::string PasswordPlainText(const UserRecord& record);
 // The last call's date: its first 8 characters.
 std::string LastCallDate(const UserRecord& record);
 std::string DateText(const UserRecord& record);
+// The find tool shows the name it found in upper case.
+std::string UserNameFormText(const UserRecord& record);
+std::string LastCallFormText(const UserRecord& record);
+std::string DateFormText(const UserRecord& record);
+std::string SecurityLevelFormText(const UserRecord& record);
+// At most 72: 72 gives "  72  ", 5 "  5  ", -5 " -5  ".
+std::string MarginFormText(const UserRecord& record);
 
 // The export's texts, written straight at `out`; each returns the end.
 
@@ -87,9 +93,7 @@ using O = char*;
 inline constexpr std::array<UserFieldEntry, kUserFieldCount> kFields = {{
     TextField(
         F::UserName, "UserName", {4, 21, 53, " Users Name "},
-        [](O out, R r) { return PutTrimmed(out, UserName(r)); },
-        // The find tool shows the name it found in upper case.
-        [](R r) { return " " + AsciiUpper(UserName(r)) + " "; },
+        [](O out, R r) { return PutTrimmed(out, UserName(r)); }, UserNameFormText,
         [](R r) { return std::string(TrimTrailingBlanks(UserName(r))); }),
     TextField(
         F::CityState, "CityState", {6, 21, 44, " City/State "},
@@ -102,18 +106,16 @@ inline constexpr std::array<UserFieldEntry, kUserFieldCount> kFields = {{
     TextField(
         F::LastCall, "LastCall", {8, 44, 53, " Last Call "},
         [](O out, R r) { return Put(out, LastCall(r)); },  // all 14 characters, blanks too
-        [](R r) { return " " + LastCallDate(r) + " "; },
-        [](R r) { return std::string(TrimTrailingBlanks(LastCallDate(r))); }),
+        LastCallFormText, [](R r) { return std::string(TrimTrailingBlanks(LastCallDate(r))); }),
     NumberField(F::DownloadCount, "DownloadCount", {12, 21, 26, " Number DLs "}, DownloadCount,
                 [](R r) { return Small(DownloadCount(r)); }),
     NumberField(F::UploadCount, "UploadCount", {12, 43, 48, " Number ULs   "}, UploadCount,
                 [](R r) { return Small(UploadCount(r)); }),
     TextField(
         F::SubscriptionDate, "SubscriptionDate", {8, 21, 30, " Sub Date   "},
-        [](O out, R r) { return PutPackedDate(out, SubscriptionDate(r)); },
-        [](R r) { return " " + DateText(r) + " "; }, DateText),
+        [](O out, R r) { return PutPackedDate(out, SubscriptionDate(r)); }, DateFormText, DateText),
     NumberField(F::SecurityLevel, "SecurityLevel", {10, 21, 30, " Sec Level  "}, SecurityLevel,
-                [](R r) { return Picture(SecurityLevel(r), 9) + " "; }),
+                SecurityLevelFormText),
     TextField(
         F::Graphics, "Graphics", {10, 64, 69, " Graphic"},
         [](O out, R r) { return Put(out, GraphicsExportText(GraphicsCode(r))); },
@@ -126,9 +128,7 @@ inline constexpr std::array<UserFieldEntry, kUserFieldCount> kFields = {{
         [](R r) { return TrimBlanks(ProtocolFormText(ProtocolLetter(r))); }),
     NumberField(F::CallCount, "CallCount", {8, 64, 69, "  Calls "}, CallCount,
                 [](R r) { return Small(CallCount(r)); }),
-    // At most 72: 72 gives "  72  ", 5 "  5  ", -5 " -5  ".
-    NumberField(F::Margin, "Margin", {18, 21, 26, " Margin     "}, ShownMarginOf,
-                [](R r) { return " " + Signed(ShownMarginOf(r)) + " "; }),
+    NumberField(F::Margin, "Margin", {18, 21, 26, " Margin     "}, ShownMarginOf, MarginFormText),
     {F::EchoOn,
      "EchoOn",
      {14, 21, 26, " Echo On    "},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/ascii.h"
 #include "userfile/user_field_table.h"
 
 namespace vx {
@@ -68,6 +69,18 @@ std::string LastCallDate(const UserRecord& record) {
 
 std::string DateText(const UserRecord& record) {
   return FormatPackedDate(SubscriptionDate(record));
+}
+
+std::string UserNameFormText(const UserRecord& record) {
+  return " " + AsciiUpper(UserName(record)) + " ";
+}
+std::string LastCallFormText(const UserRecord& record) { return " " + LastCallDate(record) + " "; }
+std::string DateFormText(const UserRecord& record) { return " " + DateText(record) + " "; }
+std::string SecurityLevelFormText(const UserRecord& record) {
+  return Picture(SecurityLevel(record), 9) + " ";
+}
+std::string MarginFormText(const UserRecord& record) {
+  return " " + Signed(ShownMarginOf(record)) + " ";
 }
 
 }  // namespace field_table
