@@ -160,7 +160,7 @@ Outcome RunExport(const CommandOptions& options, UserSource& source, OutputFile&
     if (terminal)
       AppendLineForTerminal(out.Pending(), DelimitedLine(record));
     else
-      AppendDelimitedLine(out.Pending(), record);
+      out.Pending() += DelimitedLine(record);
   })};
 }
 
@@ -193,16 +193,22 @@ Outcome RunList(const CommandOptions& options, UserSource& source, OutputFile& o
 Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const bool terminal = out.Terminal();
   ReportWriter report(options.sort ? ReportOrder::Sorted : ReportOrder::Natural,
-                      [&out, terminal](std::string_view line) {
-                        if (!terminal) return out.Write(line);
+                      [&out, terminal](const ReportLines& lines) {
+                        if (!terminal) return out.Write(lines.bytes);
                         std::string shown;
-                        AppendLineForTerminal(shown, line);
+                        std::size_t from = 0;
+                        for (const std::size_t end : lines.ends) {
+                          AppendLineForTerminal(shown, lines.bytes.substr(from, end - from));
+                          from = end;
+                        }
                         return out.Write(shown);
                       });
-  return {Walk(
+  const Failure failure = Walk(
       options, source, out, [&] { report.Heading(); },
       [&](std::int64_t, const UserRecord& record) { report.UserLine(record); },
-      [&](bool last) { report.PageStep(last); })};
+      [&](bool last) { report.PageStep(last); });
+  report.Flush();
+  return {failure};
 }
 
 Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& out) {

@@ -62,7 +62,7 @@ void AppendJsonField(std::string& out, UserField field, const UserRecord& record
   else if (entry.isSet)
     AppendJsonBool(out, entry.name, entry.isSet(record));
   else
-    AppendJsonText(out, entry.name, entry.exportText(record));
+    AppendJsonText(out, entry.name, ExportText(entry, record));
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord&
     if (field.number)
       AppendCsvNumber(out, field.number(record));
     else
-      AppendCsvText(out, field.exportText(record), form);
+      AppendCsvText(out, ExportText(field, record), form);
   }
   out += "\r\n";
 }
@@ -102,13 +102,13 @@ void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecor
   // The day of the last call's MM-DD-YY (YY of 80 or more 19YY, else
   // 20YY), and the whole field without its trailing blanks, time included.
   const std::string_view lastCall = FieldEntry(UserField::LastCall).name;
-  const std::string called = TrimTrailingBlanks(LastCall(record));
+  const std::string called(TrimTrailingBlanks(LastCall(record)));
   AppendJsonDate(out, lastCall, ParseCallDate(called.substr(0, 8)));
   AppendJsonText(out, std::string(lastCall) + "Text", called);
   const std::string_view subscribed = FieldEntry(UserField::SubscriptionDate).name;
   AppendJsonDate(out, subscribed, PackedDateDay(SubscriptionDate(record)));
   AppendJsonText(out, std::string(subscribed) + "Text",
-                 FieldEntry(UserField::SubscriptionDate).exportText(record));
+                 ExportText(FieldEntry(UserField::SubscriptionDate), record));
   AppendJsonField(out, UserField::CallCount, record);
   AppendJsonField(out, UserField::DownloadCount, record);
   AppendJsonField(out, UserField::UploadCount, record);

@@ -48,7 +48,7 @@ Failure CheckUserFile(UserSource& source, CheckFindings& findings) {
       [&](std::int64_t n, const UserRecord& record, bool) {
         if (IsListable(record)) ++findings.listable;
         if (IsNewUserPlaceholder(record)) return true;  // an empty slot: nothing in it to check
-        const std::string name = TrimTrailingBlanks(UserName(record));
+        const std::string name(TrimTrailingBlanks(UserName(record)));
         const auto [it, added] = seen.emplace(name, names.size());
         if (added)
           names.push_back({name, {n}});
@@ -57,7 +57,7 @@ Failure CheckUserFile(UserSource& source, CheckFindings& findings) {
         if (!SubscriptionDateIsReal(SubscriptionDate(record)))
           findings.badDates.push_back(
               {n, "subscription date", FormatPackedDate(SubscriptionDate(record))});
-        const std::string called = LastCall(record).substr(0, 8);
+        const std::string called(LastCall(record).substr(0, 8));
         if (!IsNoCallDate(called) && !ParseCallDate(called))
           findings.badDates.push_back({n, "last call", called});
         if (HasControlByte(UserName(record))) findings.controlNames.push_back({n, name});

@@ -1,7 +1,9 @@
 #include "listings/list_line.h"
 
-#include <cstddef>
-#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "userfile/output_buffer.h"
 
 namespace vx {
 
@@ -10,21 +12,27 @@ namespace {
 // The name's characters that stay visible once the city/state, which
 // starts at column 34, is written over the end of the name at column 5.
 constexpr std::size_t kVisibleNameLength = 29;
+constexpr std::size_t kLastCallShown = 8;
+constexpr std::string_view kGap = "      ";
 
-// Decimal, blank-filled on the left to `width` columns.
-std::string RightAligned(std::int16_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, static_cast<std::size_t>(width - static_cast<int>(text.size())), ' ');
-  return text;
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 }  // namespace
 
+char* PutListLine(char* out, const UserRecord& record, ListOrder order) {
+  out = Put(out, UserName(record).substr(0, kVisibleNameLength));
+  out = Put(out, CityState(record));
+  out = PutRightAligned(out, SecurityLevel(record), order == ListOrder::Natural ? 5 : 6);
+  out = Put(out, kGap);
+  return Put(out, LastCall(record).substr(0, kLastCallShown));
+}
+
 std::string ListLineText(const UserRecord& record, ListOrder order) {
-  const int levelWidth = order == ListOrder::Natural ? 5 : 6;
-  return UserName(record).substr(0, kVisibleNameLength) + CityState(record) +
-         RightAligned(SecurityLevel(record), levelWidth) + "      " + LastCall(record).substr(0, 8);
+  char line[kLongestListLine];
+  return std::string(line, PutListLine(line, record, order));
 }
 
 }  // namespace vx

@@ -118,19 +118,27 @@ void PrintUserList(const std::string& configName, const std::string& userFileSpe
   const std::int64_t count = UserFileRecordCount(handle, scheme);
 
   ReportJob job;
-  ReportWriter report(ReportOrder::Natural, PrinterWrite);
+  ReportWriter report(ReportOrder::Natural, PrinterWriteLines);
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
     for (std::int64_t r = 1; r <= count && !report.Failed(); ++r) {
       StepBoundary();
+      if (!FetchUserRecord(handle, r, record)) {
+        // The lines before the record go to the printer first, as if they
+        // had been sent one by one.
+        const int error = FileErrorNumber;
+        report.Flush();
+        FileErrorNumber = error;
+        FileErrorStop(scheme);
+      }
       // NameOrderOption is read for every record: F3 pressed meanwhile
       // applies from the next record on.
-      ReadUserRecord(handle, r, record, scheme);
       ApplyNameOrder(record, options);
       if (IsListable(record)) report.UserLine(record);
       report.PageStep(r == count);
     }
+    report.Flush();
   }
   FileClose(handle);
   if (!begun || report.Failed() || !job.End()) {
@@ -156,17 +164,17 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   StatusLine(spec, options, scheme);
 
   ReportJob job;
-  ReportWriter report(ReportOrder::Sorted, PrinterWrite);
+  ReportWriter report(ReportOrder::Sorted, PrinterWriteLines);
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
     const std::size_t positions = sorted.index.size();
     for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
       StepBoundary();
-      const UserRecord& user = sorted.table[static_cast<std::size_t>(sorted.index[p])];
-      if (IsListable(user)) report.UserLine(user);
+      if (sorted.listable[p]) report.UserLine(WalkRecord(sorted, p));
       report.PageStep(p + 1 == positions);
     }
+    report.Flush();
   }
   FileClose(handle);
   SetCursor(1, 1);

@@ -1,14 +1,19 @@
 // The printed report's page layout, without a screen or a printer: a
 // heading on every page, one 72-character line per user, a footer with the
-// page number and a form-feed line, every line ended by CR LF, handed line
-// by line to a byte sink. The program's report sends the lines to the
-// printer; the command-line companion writes them to a file or a pipe, so
-// both give the same bytes.
+// page number and a form-feed line, every line ended by CR LF. The lines
+// are formatted straight into one buffer and handed to a sink in whole
+// pages, many at a time, with where each line ends. The program's report
+// sends them to the printer; the command-line companion writes them to a
+// file or a pipe, so both give the same bytes.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "platform/printer.h"
+#include "userfile/output_buffer.h"
 #include "userfile/user_record.h"
 
 namespace vx {
@@ -17,19 +22,22 @@ namespace vx {
 // its footer in natural order, with one in name order.
 enum class ReportOrder { Natural, Sorted };
 
-// Takes one line of the report, CR LF included; false when it could not
-// be sent, after which nothing more is offered.
-using ReportSink = std::function<bool(std::string_view bytes)>;
+// Takes whole lines of the report, CR LF included; false when they could
+// not be sent, after which nothing more is offered.
+using ReportSink = std::function<bool(const ReportLines& lines)>;
 
 // The report's lines and the line counter that pages them. Call Heading
 // once, then for every record or position of the walk UserLine when it is
 // shown and PageStep after it, whether shown or not, with `last` true for
-// the walk's last one.
+// the walk's last one; then Flush. Pages go to the sink as they end, once
+// they make 64 KiB; Flush sends what is gathered (the last pages, the
+// heading of a report without records, or the lines before a record that
+// cannot be read).
 class ReportWriter {
  public:
   ReportWriter(ReportOrder order, ReportSink sink);
 
-  // True once the sink refused a line; nothing more is sent then.
+  // True once the sink refused lines; nothing more is sent then.
   bool Failed() const { return failed_; }
 
   // The two heading lines; the counter is then 3.
@@ -42,16 +50,21 @@ class ReportWriter {
   // record of a page that is not full fills the page with lines of 80
   // blanks so that its footer falls on line 60.
   void PageStep(bool last);
+  // Sends the lines gathered and not yet sent.
+  void Flush();
 
  private:
   void Footer();
   void Line(std::string_view text);
+  void EndLine(char* end);
 
   int emptyLines_;
   ReportSink sink_;
   int counter_ = 1;
   int page_ = 1;
   bool failed_ = false;
+  OutputBuffer lines_;             // the lines not yet sent
+  std::vector<std::size_t> ends_;  // where each of them ends in lines_
 };
 
 }  // namespace vx

@@ -185,9 +185,8 @@ void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& opt
   SetUpListScreen(fileSpec, options, scheme);
   for (std::int64_t p = 0; p < count; ++p) {
     if (p > 0) StepBoundary();
-    const UserRecord& record =
-        users.table[static_cast<std::size_t>(users.index[static_cast<std::size_t>(p)])];
-    if (IsListable(record)) WriteListLine(at, record, kSortedList);
+    const auto position = static_cast<std::size_t>(p);
+    if (users.listable[position]) WriteListLine(at, WalkRecord(users, position), kSortedList);
     if (PageStep(at, p == count - 1, kSortedList, scheme)) {
       EscEnd(handle, kSortedList);
       return;

@@ -37,11 +37,10 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
     FileErrorNumber = kOutOfMemory;
     FileErrorStop(scheme);
   }
-  std::string buffer(kRecordLength, '\0');
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();
-    FileReadRecord(handle, buffer, r, kRecordLength);
-    if (FileErrorNumber != 0) {
+    UserRecord& slot = table[static_cast<std::size_t>(r - 1)];
+    if (!FetchUserRecord(handle, r, slot)) {
       // The file is closed before the program stops; closing resets the
       // error number, which the stop still has to show.
       const int error = FileErrorNumber;
@@ -49,8 +48,6 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
       FileErrorNumber = error;
       FileErrorStop(scheme);
     }
-    UserRecord& slot = table[static_cast<std::size_t>(r - 1)];
-    std::memcpy(slot.bytes.data(), buffer.data(), kRecordLength);
     // The conversion is made once, before sorting: the sort key is the
     // name as it will be shown. The option is read for every record, so an
     // F3 pressed during the load applies from the next record on.

@@ -18,6 +18,10 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends a code point to `out` as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Writes a code point at `out` as UTF-8 (1 to 4 bytes); returns the end.
+char* PutUtf8(char* out, char32_t codePoint);
+// The most UTF-8 bytes one CP437 character takes.
+inline constexpr std::size_t kLongestUtf8OfCp437 = 3;
 
 // One character of UTF-8 text at `pos`: its code point, with `pos` moved
 // past it. Nothing, and `pos` unchanged, when the bytes there are not a
@@ -30,6 +34,9 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 // bytes, so a CR is still a CR), bytes 128 to 255 as their characters (255
 // as a no-break space).
 std::string Cp437ToUtf8(std::string_view cp437);
+// The same written at `out` (room for kLongestUtf8OfCp437 bytes a
+// character); returns the end.
+char* PutCp437AsUtf8(char* out, std::string_view cp437);
 
 // Host text (a path, a setting) as a message may show it on a terminal:
 // every well-formed UTF-8 character as it is, except the controls (0 to

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr std::size_t kLongestName = 64;
 // What FileReadLine reads from the host at a time.
 constexpr std::size_t kReadAheadChunk = 64 * 1024;
+// What FileReadRecord reads from the host at a time: 512 user records.
+constexpr std::size_t kRecordBlock = 64 * 1024;
 
 struct OpenFile {
   int fd = -1;
@@ -47,22 +50,44 @@ struct OpenFile {
   // aheadPos on. The program's position is the host's minus these.
   std::string ahead;
   std::size_t aheadPos = 0;
+  // The bytes of the file from blockStart on, as FileReadRecord last read
+  // them; blockLength 0 when it holds none.
+  std::unique_ptr<char[]> block;
+  std::int64_t blockStart = 0;
+  std::size_t blockLength = 0;
+  // FileReadRecord reads without moving the host's position: the
+  // program's position after it, until the next service puts the host's
+  // there; -1 when the host's position is the program's.
+  std::int64_t recordEnd = -1;
 
   std::size_t Unread() const { return ahead.size() - aheadPos; }
 };
 
 std::map<int, OpenFile> gFiles;
+// The handle looked up last and its file: a tool reads one file record
+// after record, and finds it here without a search.
+int gLastHandle = -1;
+OpenFile* gLastFile = nullptr;
 
 void Fail(int hostError) { FileErrorNumber = ErrorNumberFromHost(hostError); }
 
 // The open file of a handle; 52 and nullptr for any other number.
 OpenFile* Lookup(int handle) {
+  if (handle == gLastHandle && gLastFile) return gLastFile;
   const auto it = gFiles.find(handle);
   if (it == gFiles.end()) {
     FileErrorNumber = kBadFileNumber;
     return nullptr;
   }
-  return &it->second;
+  gLastHandle = handle;
+  gLastFile = &it->second;
+  return gLastFile;
+}
+
+// Forgets a handle that is closed.
+void Forget(int handle) {
+  gFiles.erase(handle);
+  if (handle == gLastHandle) gLastFile = nullptr;
 }
 
 bool CheckName(std::string_view name) {
@@ -130,9 +155,18 @@ int BeginReplacementHandle(int directory, const std::string& hostName) {
   return handle;
 }
 
-// Gives the bytes read ahead back to the host, so that its position is the
-// program's again before any other operation.
+// Puts the host's position where the program's is before any other
+// operation: after the record read last, or back over the bytes read ahead.
 bool Settle(OpenFile& file) {
+  if (file.recordEnd >= 0) {
+    const std::int64_t at = file.recordEnd;
+    file.recordEnd = -1;
+    if (lseek(file.fd, static_cast<off_t>(at), SEEK_SET) < 0) {
+      Fail(errno);
+      return false;
+    }
+    return true;
+  }
   const std::size_t unread = file.Unread();
   file.ahead.clear();
   file.aheadPos = 0;
@@ -141,6 +175,51 @@ bool Settle(OpenFile& file) {
     return false;
   }
   return true;
+}
+
+// Reads at `offset` until count bytes came or the file ended, without
+// moving the host's position; the count read, or -1.
+std::int64_t ReadFullyAt(int fd, char* data, std::size_t count, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, data + done, count - done,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+// The bytes of [offset, offset + length) that the file holds, into data:
+// from the block when it holds them all, else from the block read afresh
+// at offset. The count copied (fewer than length only at the end of the
+// file), or -1 (FileErrorNumber set).
+std::int64_t ReadThroughBlock(OpenFile& file, char* data, std::int64_t offset, std::size_t length) {
+  if (length > kRecordBlock) {
+    const std::int64_t got = ReadFullyAt(file.fd, data, length, offset);
+    if (got < 0) Fail(errno);
+    return got;
+  }
+  const bool held = file.blockLength > 0 && offset >= file.blockStart &&
+                    offset - file.blockStart + static_cast<std::int64_t>(length) <=
+                        static_cast<std::int64_t>(file.blockLength);
+  if (!held) {
+    if (!file.block) file.block = std::make_unique_for_overwrite<char[]>(kRecordBlock);
+    file.blockLength = 0;
+    const std::int64_t got = ReadFullyAt(file.fd, file.block.get(), kRecordBlock, offset);
+    if (got < 0) {
+      Fail(errno);
+      return -1;
+    }
+    file.blockStart = offset;
+    file.blockLength = static_cast<std::size_t>(got);
+  }
+  const auto from = static_cast<std::size_t>(offset - file.blockStart);
+  const std::size_t count = std::min(length, file.blockLength - std::min(from, file.blockLength));
+  std::memcpy(data, file.block.get() + from, count);
+  return static_cast<std::int64_t>(count);
 }
 
 // Reads until count bytes came or the file ended; the count read, or -1.
@@ -268,12 +347,12 @@ void FileClose(int handle) {
   if (!file) return;
   if (file->replacing) {
     ReplacedFile replacement = std::move(file->replacement);
-    gFiles.erase(handle);
+    Forget(handle);
     FileErrorNumber = CommitReplacement(replacement);
     return;
   }
   const int fd = file->fd;
-  gFiles.erase(handle);
+  Forget(handle);
   if (close(fd) != 0 && errno != EINTR) Fail(errno);
 }
 
@@ -286,7 +365,7 @@ void FileAbandon(int handle) {
     return;
   }
   ReplacedFile replacement = std::move(file->replacement);
-  gFiles.erase(handle);
+  Forget(handle);
   AbandonReplacement(replacement);
 }
 
@@ -306,7 +385,9 @@ void FileRead(int handle, std::string& buffer) {
     FileErrorNumber = kInputPastEnd;
 }
 
-void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
+namespace {
+
+void ReadRecordInto(int handle, char* data, std::int64_t n, int length) {
   FileErrorNumber = 0;
   OpenFile* file = Lookup(handle);
   if (!file) return;
@@ -315,27 +396,41 @@ void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length)
     return;
   }
   // A record before the first, or one whose offset cannot be held.
-  if (n < 1 || n - 1 > INT64_MAX / length) {
+  std::int64_t offset = 0;
+  if (n < 1 || __builtin_mul_overflow(n - 1, std::int64_t{length}, &offset)) {
     FileErrorNumber = kInvalidParameter;
     return;
   }
-  if (!Settle(*file)) return;
-  if (lseek(file->fd, static_cast<off_t>((n - 1) * length), SEEK_SET) < 0) {
-    Fail(errno);
-    return;
-  }
-  buffer.resize(static_cast<std::size_t>(length));
-  const std::int64_t got = ReadFully(file->fd, buffer.data(), buffer.size());
-  if (got < 0)
-    Fail(errno);
-  else if (got < length)
-    FileErrorNumber = kInputPastEnd;
+  // The position moves to the record: what FileReadLine read ahead goes.
+  file->ahead.clear();
+  file->aheadPos = 0;
+  const std::int64_t got = ReadThroughBlock(*file, data, offset, static_cast<std::size_t>(length));
+  if (got < 0) return;
+  file->recordEnd = offset + got;
+  if (got < length) FileErrorNumber = kInputPastEnd;
+}
+
+}  // namespace
+
+void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length) {
+  if (length > 0) buffer.resize(static_cast<std::size_t>(length));
+  ReadRecordInto(handle, buffer.data(), n, length);
+}
+
+void FileReadRecord(int handle, std::span<std::uint8_t> buffer, std::int64_t n) {
+  ReadRecordInto(handle, reinterpret_cast<char*>(buffer.data()), n,
+                 static_cast<int>(std::min<std::size_t>(buffer.size(), INT_MAX)));
+}
+
+void DropRecordBlocks() {
+  for (auto& entry : gFiles) entry.second.blockLength = 0;
 }
 
 void FileWrite(int handle, std::string_view data) {
   FileErrorNumber = 0;
   OpenFile* file = Lookup(handle);
   if (!file || !Settle(*file)) return;
+  file->blockLength = 0;  // what it holds may be written over
   std::size_t done = 0;
   while (done < data.size()) {
     const ssize_t put = write(file->fd, data.data() + done, data.size() - done);
@@ -363,6 +458,7 @@ void FileSeek(int handle, std::int64_t offset) {
   }
   file->ahead.clear();  // an absolute seek needs no read-ahead given back
   file->aheadPos = 0;
+  file->recordEnd = -1;
   if (lseek(file->fd, static_cast<off_t>(offset), SEEK_SET) < 0) Fail(errno);
 }
 
@@ -383,12 +479,14 @@ bool FileAtEnd(int handle) {
   OpenFile* file = Lookup(handle);
   if (!file) return true;
   struct stat st;
-  const off_t hostPosition = lseek(file->fd, 0, SEEK_CUR);
+  const off_t hostPosition = file->recordEnd >= 0 ? 0 : lseek(file->fd, 0, SEEK_CUR);
   if (hostPosition < 0 || fstat(file->fd, &st) != 0) {
     Fail(errno);
     return true;
   }
-  return hostPosition - static_cast<off_t>(file->Unread()) >= st.st_size;
+  const off_t position = file->recordEnd >= 0 ? static_cast<off_t>(file->recordEnd)
+                                              : hostPosition - static_cast<off_t>(file->Unread());
+  return position >= st.st_size;
 }
 
 // The buffer is bufferSize bytes from the current position. A line that
@@ -405,6 +503,8 @@ std::string FileReadLine(int handle, int bufferSize) {
     FileErrorNumber = kBufferTooSmall;
     return "";
   }
+  // After a record read, the line starts where the record ended.
+  if (file->recordEnd >= 0 && !Settle(*file)) return "";
   const auto size = static_cast<std::size_t>(bufferSize);
   // The buffer, the byte after it (does the line go on?) and one more (is
   // that byte the final Ctrl-Z?).
@@ -574,6 +674,7 @@ void ResetFileServices() {
       close(entry.second.fd);
   }
   gFiles.clear();
+  gLastFile = nullptr;
   FileErrorNumber = 0;
   RestartDrives();
 }

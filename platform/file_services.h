@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +65,19 @@ void FileAbandon(int handle);
 // Fills the whole buffer from the current position (62 when short).
 void FileRead(int handle, std::string& buffer);
 // Reads length bytes at offset (n - 1) * length into buffer; n counts from 1.
+// The position is then the end of the record. Records come from a block of
+// many read from the host at once: a record that lies wholly inside the
+// block read last is taken from it, any other is read with the block that
+// starts at it (so a short last record reads short, 62, at its own number,
+// and records past a block read before the file grew are read afresh).
 void FileReadRecord(int handle, std::string& buffer, std::int64_t n, int length);
+// The same into a buffer of the record's length.
+void FileReadRecord(int handle, std::span<std::uint8_t> buffer, std::int64_t n);
+// Forgets the blocks that FileReadRecord holds for every open file, so
+// that the next record read goes to the file. The program calls it
+// whenever it waits for a key or a tick: the file may change meanwhile,
+// and what a tool reads after a wait is what the file holds then.
+void DropRecordBlocks();
 // Writes all bytes at the current position (61 when fewer were written).
 void FileWrite(int handle, std::string_view data);
 // Absolute, 0-based; handle 0 is refused with 52.

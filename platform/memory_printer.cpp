@@ -24,6 +24,7 @@ bool MemoryPrinter::BeginReport() {
 }
 
 bool MemoryPrinter::WriteBytes(std::string_view bytes) {
+  writeSizes_.push_back(bytes.size());
   if (!inReport_ || broken_) {
     ++outside_;
     return false;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/printer.h"
 
@@ -44,6 +45,8 @@ class MemoryPrinter : public Printer {
   // The title last given to the reports.
   const std::string& Title() const { return title_; }
   int ReadyTests() const { return readyTests_; }
+  // The size of every write accepted or refused, over all reports.
+  const std::vector<std::size_t>& WriteSizes() const { return writeSizes_; }
   int ReportsBegun() const { return begun_; }
   int ReportsEnded() const { return ended_; }
   int ReportsAborted() const { return aborted_; }
@@ -61,6 +64,7 @@ class MemoryPrinter : public Printer {
   int error_ = 0;
   std::string bytes_;
   std::string title_;
+  std::vector<std::size_t> writeSizes_;
   int readyTests_ = 0, begun_ = 0, ended_ = 0, aborted_ = 0, outside_ = 0;
   bool inReport_ = false;
   bool broken_ = false;  // a write failed in this report

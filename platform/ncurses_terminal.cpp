@@ -370,18 +370,29 @@ void NcursesTerminal::Repaint() {
 }
 
 std::optional<Key> NcursesTerminal::ReadInput(Clock& clock, Tick deadline) {
+  const bool endless = deadline == kNoDeadline;
   if (!active_) {  // after Shutdown: no keys, but the wait is kept
+    if (endless) throw ProgramEnd{kHangUpExitCode};  // no key can ever end it
     clock.SleepUntil(deadline);
     return std::nullopt;
   }
   for (;;) {
-    const int waitMs = MillisecondsUntil(clock, deadline);
+    // No timeout at all when nothing timed ends the wait: the program then
+    // sleeps until a key or a resize comes, without waking once a tick.
+    const int waitMs = endless ? -1 : MillisecondsUntil(clock, deadline);
     wtimeout(stdscr, waitMs);
     const auto started = std::chrono::steady_clock::now();
     wint_t value = 0;
     const int status = wget_wch(stdscr, &value);
     if (status == ERR) {
       if (waitMs == 0) return std::nullopt;
+      if (endless) {
+        // A read without a timeout returns nothing only at the end of
+        // input, on a read error or when a signal broke it off.
+        if (TerminalGone()) throw ProgramEnd{kHangUpExitCode};
+        clock.SleepUntil(clock.Ticks() + 1);  // whatever it was, it cannot spin
+        continue;
+      }
       // An error long before the timeout is end of input or a read error
       // when stdin has hung up; Shutdown (from main) restores the terminal.
       const auto waited = std::chrono::steady_clock::now() - started;

@@ -2,9 +2,10 @@
 // there now. A report is one unit of output (one print job, one opening of
 // a device or file): BeginReport before its first byte, EndReport after its
 // last, AbortReport instead of EndReport when it is given up. The report
-// hands over one line per WriteBytes, its CR LF included, so that a printer
-// that lays the text out itself can tell the report's own line and page
-// ends from bytes of data.
+// hands over whole pages, many at a time, with WriteLines, which tells
+// where each of its lines ends, so that a printer that lays the text out
+// itself can tell the report's own line and page ends from bytes of data
+// (a CR LF inside a name is data).
 //
 // Failures are the program's file error numbers: 27 out of paper, 25
 // device fault, 68 device unavailable, 71 not ready, 57 device I/O error,
@@ -18,13 +19,23 @@
 
 #include <time.h>
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "platform/clock.h"
 
 namespace vx {
+
+// Whole lines of a report, one after the other, each with its CR LF, and
+// the offset just past each line's end: line k is the bytes from ends[k-1]
+// (0 for the first) to ends[k].
+struct ReportLines {
+  std::string_view bytes;
+  std::span<const std::size_t> ends;
+};
 
 class Printer {
  public:
@@ -42,6 +53,10 @@ class Printer {
   // Sends bytes of the report unchanged; false when they could not all be
   // sent. After a failure the report is over: only AbortReport is left.
   virtual bool WriteBytes(std::string_view bytes) = 0;
+  // Sends whole lines of the report; a printer that sends bytes as they
+  // are needs no more than WriteBytes, one that lays text out reads the
+  // line ends. Failures as for WriteBytes.
+  virtual bool WriteLines(const ReportLines& lines) { return WriteBytes(lines.bytes); }
   // Ends the report so that it prints; false when that failed.
   virtual bool EndReport() = 0;
   // Gives up a report that was begun; nothing if none is.

@@ -394,6 +394,7 @@ class CupsPrinter : public Printer {
   bool Ready() override { return Handing(DoReady()); }
   bool BeginReport() override { return Handing(DoBeginReport()); }
   bool WriteBytes(std::string_view bytes) override { return Handing(DoWriteBytes(bytes)); }
+  bool WriteLines(const ReportLines& lines) override { return Handing(DoWriteLines(lines)); }
   bool EndReport() override { return Handing(DoEndReport()); }
   void AbortReport() override {
     DoAbortReport();
@@ -448,12 +449,19 @@ class CupsPrinter : public Printer {
   }
 
   bool DoWriteBytes(std::string_view bytes) {
+    if (kind_ != CupsQueueKind::Text) return DoSend(bytes);
+    return DoSend(DriverQueueText(bytes));
+  }
+
+  // A page of lines goes out as one piece of the document.
+  bool DoWriteLines(const ReportLines& lines) {
+    if (kind_ != CupsQueueKind::Text) return DoSend(lines.bytes);
+    return DoSend(DriverQueueText(lines));
+  }
+
+  // Bytes of the document as they are, to the server.
+  bool DoSend(std::string_view bytes) {
     if (!http_ || job_ == 0) return Fail(kDeviceIoError);
-    std::string text;
-    if (kind_ == CupsQueueKind::Text) {
-      text = DriverQueueText(bytes);
-      bytes = text;
-    }
     StartCall();
     if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
       return FailReport(timedOut_ ? kDeviceFault : kDeviceIoError);
@@ -688,15 +696,38 @@ CupsQueueKind KindOfCupsQueue(std::string_view makeAndModel, bool hasPpd, bool t
   return takesText ? CupsQueueKind::Text : CupsQueueKind::NoText;
 }
 
-std::string DriverQueueText(std::string_view line) {
+namespace {
+
+void AppendDriverQueueLine(std::string& text, std::string_view line) {
   constexpr std::string_view kLineEnd = "\r\n";
   const bool ended = line.size() >= kLineEnd.size() && line.substr(line.size() - 2) == kLineEnd;
   const std::string_view body = ended ? line.substr(0, line.size() - 2) : line;
-  if (ended && body == "\f") return "\f";
-  std::string text;
-  text.reserve(line.size() + line.size() / 2);
+  if (ended && body == "\f") {
+    text += '\f';
+    return;
+  }
   AppendGlyphs(text, body);
   if (ended) text += '\n';
+}
+
+}  // namespace
+
+std::string DriverQueueText(std::string_view line) {
+  std::string text;
+  text.reserve(line.size() + line.size() / 2);
+  AppendDriverQueueLine(text, line);
+  return text;
+}
+
+std::string DriverQueueText(const ReportLines& lines) {
+  std::string text;
+  text.reserve(lines.bytes.size() + lines.bytes.size() / 2);
+  std::size_t start = 0;
+  for (const std::size_t end : lines.ends) {
+    AppendDriverQueueLine(text, lines.bytes.substr(start, end - start));
+    start = end;
+  }
+  if (start < lines.bytes.size()) AppendDriverQueueLine(text, lines.bytes.substr(start));
   return text;
 }
 

@@ -69,6 +69,10 @@ CupsQueueKind KindOfCupsQueue(std::string_view makeAndModel, bool hasPpd, bool t
 // the first line of its sheet, and the last form feed ejects no empty
 // sheet). Bytes without a closing CR LF are all glyphs.
 std::string DriverQueueText(std::string_view line);
+// The same for whole lines of the report, a page or more: each line as
+// above, split where the report says its lines end, so that a CR LF inside
+// a line stays data; bytes after the last end convert as one more line.
+std::string DriverQueueText(const ReportLines& lines);
 
 // A printer device written with raw bytes, without blocking. Ready when it
 // opens for writing without blocking, is a character device (not a

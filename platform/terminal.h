@@ -21,7 +21,9 @@ class Terminal {
 
   // Waits for one key until tick `deadline` begins, then returns it, or
   // nothing when the deadline passed. A deadline that has already begun
-  // makes this a non-waiting read. Keys with no PC meaning are dropped.
+  // makes this a non-waiting read; kNoDeadline waits without a timeout,
+  // waking for nothing but input (a resize is served inside and waited
+  // on). Keys with no PC meaning are dropped.
   // When the terminal is gone (end of input, read error) it throws
   // ProgramEnd, as a hang-up does.
   virtual std::optional<Key> ReadInput(Clock& clock, Tick deadline) = 0;

@@ -23,6 +23,7 @@ std::optional<Key> TestTerminal::ReadInput(Clock& clock, Tick deadline) {
     return key;
   }
   clock.SleepUntil(deadline);
+  ++emptyWakeUps_;
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // A terminal for tests: keys come from a script, each optionally due at a
 // given tick. Waiting for a key that is not yet due lets the virtual clock
-// run on to the deadline, as real time would. Waiting when the script is
-// used up throws ScriptExhausted, so a test can never hang.
+// run on to the deadline, as real time would; a wait without a deadline
+// runs it on to the next key's tick. Waiting when the script is used up
+// throws ScriptExhausted, so a test can never hang.
 #pragma once
 
 #include <deque>
@@ -29,6 +30,9 @@ class TestTerminal : public Terminal {
   bool ScriptEmpty() const { return script_.empty(); }
   std::size_t KeysLeft() const { return script_.size(); }
   int Presents() const { return presents_; }
+  // Waits that ended at their deadline without a key: the times a real
+  // program would have woken up for nothing.
+  int EmptyWakeUps() const { return emptyWakeUps_; }
   int Bells() const { return bells_; }
   void SetAdapterCode(int code) { adapterCode_ = code; }
 
@@ -46,6 +50,7 @@ class TestTerminal : public Terminal {
   int adapterCode_;
   int presents_ = 0;
   int bells_ = 0;
+  int emptyWakeUps_ = 0;
 };
 
 }  // namespace vx

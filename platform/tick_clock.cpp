@@ -14,9 +14,9 @@ constexpr std::int64_t kNanosPerSecond = 1000000000;
 // One tick is kTickNanosNumerator / kTickDenominator nanoseconds.
 constexpr Wide kTickNanosNumerator = Wide{kTickNumerator} * kNanosPerSecond;
 
-std::int64_t MonotonicNanos() {
+std::int64_t MonotonicNanos(clockid_t clock = CLOCK_MONOTONIC) {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return std::int64_t{ts.tv_sec} * kNanosPerSecond + ts.tv_nsec;
 }
 
@@ -42,7 +42,22 @@ std::int64_t TickClock::NanosAtTick(Tick tick) {
   return Clamp64(CeilDiv(Wide{tick} * kTickNanosNumerator, kTickDenominator));
 }
 
-Tick TickClock::Ticks() { return TickAtNanos(MonotonicNanos() - originNanos_); }
+Tick TickClock::TickOf(std::int64_t nanos) {
+  if (nanos >= knownStart_ && nanos < knownEnd_) return knownTick_;
+  knownTick_ = TickAtNanos(nanos);
+  knownStart_ = NanosAtTick(knownTick_);
+  knownEnd_ = NanosAtTick(knownTick_ + 1);
+  return knownTick_;
+}
+
+Tick TickClock::Ticks() { return TickOf(MonotonicNanos() - originNanos_); }
+
+// The coarse clock counts from the same origin as the precise one, a
+// little behind it; a reading before tick 0 is still tick 0.
+Tick TickClock::RecentTicks() {
+  const std::int64_t nanos = MonotonicNanos(CLOCK_MONOTONIC_COARSE) - originNanos_;
+  return nanos < 0 ? 0 : TickOf(nanos);
+}
 
 std::int64_t TickClock::NanosUntil(Tick tick) {
   const Wide until = Wide{originNanos_} + NanosAtTick(tick) - MonotonicNanos();

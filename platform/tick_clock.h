@@ -15,6 +15,9 @@ class TickClock : public Clock {
 
   // The ticks elapsed since construction; never goes backwards.
   Tick Ticks() override;
+  // The same from the coarse monotonic clock, which costs a fraction of a
+  // precise reading and lags it by a few milliseconds at most.
+  Tick RecentTicks() override;
   // Sleeps (never spins) until `tick` begins; returns at once if it has.
   void SleepUntil(Tick tick) override;
   // Nanoseconds from now until `tick` begins; 0 or less once it has begun.
@@ -27,7 +30,14 @@ class TickClock : public Clock {
   static std::int64_t NanosAtTick(Tick tick);
 
  private:
+  // The tick of a time in nanoseconds since tick 0, from the span of the
+  // tick found last while the time stays inside it (no division then).
+  Tick TickOf(std::int64_t nanos);
+
   std::int64_t originNanos_;  // CLOCK_MONOTONIC at construction
+  Tick knownTick_ = 0;        // the tick whose span is [knownStart_, knownEnd_)
+  std::int64_t knownStart_ = 0;
+  std::int64_t knownEnd_ = 0;
 };
 
 }  // namespace vx

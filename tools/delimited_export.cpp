@@ -1,7 +1,6 @@
 #include "tools/delimited_export.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "listings/output_options.h"
@@ -21,23 +20,24 @@ constexpr std::string_view kWritingText = "Writing DELIMITED FILE - VX_DEL.TXT";
 constexpr int kWritingWidth = 30;
 
 // Lines are gathered and handed to FileWrite in chunks of about this size,
-// so that a file of a million records costs a few hundred writes, not a
-// million.
-constexpr std::size_t kWriteChunk = 64 * 1024;
+// so that a file of a million records costs about 150 writes, not a
+// million, and each is large enough for the system to take it at full
+// speed.
+constexpr std::size_t kWriteChunk = 1024 * 1024;
 
 // Both files the export holds.
 struct ExportRun {
   int userFile = -1;
   int exportFile = -1;
-  std::string pending;  // lines gathered but not yet written
+  OutputBuffer pending;  // lines gathered but not yet written
 };
 
 // Writes the gathered lines; false (FileErrorNumber set) when they did not
 // all go out.
 bool WritePending(ExportRun& run) {
-  if (run.pending.empty()) return true;
-  FileWrite(run.exportFile, run.pending);
-  run.pending.clear();
+  if (run.pending.Empty()) return true;
+  FileWrite(run.exportFile, run.pending.View());
+  run.pending.Clear();
   return FileErrorNumber == 0;
 }
 
@@ -103,18 +103,16 @@ void ExportDelimited(const std::string& userFileSpec, OutputOptions& options, Us
 
   MessageBox(kWritingText, kWritingWidth, scheme);
 
-  // The reading pattern of the user file, by hand rather than through
-  // ReadUserRecord, so that a record that cannot be read still leaves the
-  // lines gathered before it in the file.
-  run.pending.reserve(kWriteChunk + 1024);
-  std::string buffer(kRecordLength, '\0');
+  // The reading pattern of the user file, with the stop by hand rather
+  // than through ReadUserRecord, so that a record that cannot be read still
+  // leaves the lines gathered before it in the file.
+  run.pending.Reserve(kWriteChunk + kLongestDelimitedLine);
   for (std::int64_t n = 1; n <= count; ++n) {
-    FileReadRecord(run.userFile, buffer, n, kRecordLength);
-    if (FileErrorNumber != 0) StopExport(FileErrorNumber, NewFile::Keep, run, scheme);
-    std::memcpy(record.bytes.data(), buffer.data(), kRecordLength);
+    if (!FetchUserRecord(run.userFile, n, record))
+      StopExport(FileErrorNumber, NewFile::Keep, run, scheme);
     if (IsListable(record)) {
       AppendDelimitedLine(run.pending, record);
-      if (run.pending.size() >= kWriteChunk && !WritePending(run))
+      if (run.pending.Size() >= kWriteChunk && !WritePending(run))
         StopExport(FileErrorNumber, NewFile::GiveUp, run, scheme);
     }
     StepBoundary();

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/file_services.h"
 #include "platform/platform.h"
 #include "ui/hot_key_trap.h"
 #include "ui/screen.h"
@@ -37,6 +38,11 @@ void PresentScreen() {
   MarkPresented();
 }
 
+void BeforeWaiting() {
+  PresentScreen();
+  DropRecordBlocks();
+}
+
 bool PumpInput(long long deadline) {
   Platform& p = CurrentPlatform();
   if (!p.terminal || !p.clock) return false;
@@ -49,7 +55,7 @@ bool PumpInput(long long deadline) {
     any = true;
   }
   if (!any && deadline > p.clock->Ticks()) {
-    PresentScreen();
+    BeforeWaiting();
     if (std::optional<Key> key = p.terminal->ReadInput(*p.clock, deadline)) {
       Accept(*key);
       any = true;
@@ -67,13 +73,14 @@ Key ReadKey() {
   return Pop();
 }
 
+// Nothing timed happens while the program waits for a key (hot keys come
+// with the input, and their handlers have run before it sleeps), so the
+// wait has no deadline: it sleeps on the terminal until input comes.
 Key PollKey() {
-  Platform& p = CurrentPlatform();
   for (;;) {
     Key key = ReadKey();
     if (!key.empty()) return key;
-    // Sleep on the terminal until a key or the next tick, whichever first.
-    PumpInput(p.clock->Ticks() + 1);
+    PumpInput(kNoDeadline);
     RunPendingHotKeys();
   }
 }
@@ -85,8 +92,7 @@ Key WaitKey() {
   while (gBuffer.empty()) {
     PumpInput(p.clock->Ticks());
     if (!gBuffer.empty()) break;
-    PresentScreen();
-    PumpInput(p.clock->Ticks() + 1);
+    PumpInput(kNoDeadline);
   }
   Key key = Pop();
   RunPendingHotKeys();

@@ -9,8 +9,8 @@ namespace vx {
 
 // No wait: empty, one character, or code 0 + scan code.
 Key ReadKey();
-// Polls ReadKey until a key arrives, sleeping on the terminal between
-// ticks rather than spinning; hot keys run as they are pressed.
+// Polls ReadKey until a key arrives, sleeping on the terminal until input
+// comes (no wake-up while none does); hot keys run as they are pressed.
 Key PollKey();
 // Waits for one key, as one step.
 Key WaitKey();
@@ -23,9 +23,15 @@ int KeysBuffered();
 void ResetKeyboard();
 
 // Fetches what the terminal has, waiting until tick `deadline` at most
-// (a deadline already begun: no wait). Hot keys are taken out of the
-// stream here. Returns true when something arrived.
+// (a deadline already begun: no wait; kNoDeadline: until input comes).
+// Hot keys are taken out of the stream here. Returns true when something
+// arrived.
 bool PumpInput(long long deadline);
+
+// What every wait does before it sleeps: shows the screen, and forgets the
+// user-file records read ahead (DropRecordBlocks), since the file may
+// change while the program waits.
+void BeforeWaiting();
 
 // Shows the screen on the terminal if it changed.
 void PresentScreen();

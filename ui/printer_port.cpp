@@ -38,6 +38,11 @@ bool PrinterWrite(std::string_view bytes) {
   return printer && printer->WriteBytes(bytes);
 }
 
+bool PrinterWriteLines(const ReportLines& lines) {
+  Printer* printer = Installed();
+  return printer && printer->WriteLines(lines);
+}
+
 bool PrinterEndReport() {
   Printer* printer = Installed();
   return printer && printer->EndReport();

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "platform/printer.h"
+
 namespace vx {
 
 // True when printer n is ready to print; there is only printer 1.
@@ -17,6 +19,8 @@ bool PrinterReady(int n);
 // The title names the report where the printer keeps names (a print job).
 bool PrinterBeginReport(std::string_view title);
 bool PrinterWrite(std::string_view bytes);
+// Whole pages of the report, many at a time (Printer::WriteLines).
+bool PrinterWriteLines(const ReportLines& lines);
 bool PrinterEndReport();
 // Gives up a begun report (nothing printed of it, where the printer can
 // still take it back).

@@ -12,7 +12,7 @@ void SoundTone(int hertz, int ticks) {
   Platform& p = CurrentPlatform();
   if (p.speaker) p.speaker->Start(hertz);
   for (int i = 0; i < ticks; ++i) {
-    PresentScreen();
+    BeforeWaiting();
     p.clock->SleepUntil(p.clock->Ticks() + 1);
     PumpInput(p.clock->Ticks());
     if (HotKeyPending()) {

@@ -18,15 +18,18 @@ long long CurrentTick() {
 void WaitTicks(int n) {
   Platform& p = CurrentPlatform();
   for (int i = 0; i < n; ++i) {
-    PresentScreen();
+    BeforeWaiting();
     p.clock->SleepUntil(p.clock->Ticks() + 1);
     PumpInput(p.clock->Ticks());
     RunPendingHotKeys();
   }
 }
 
+// The clock is looked at for every record of long work: its cheap reading
+// does, since only a change of tick matters here.
 void StepBoundary() {
-  const long long now = CurrentTick();
+  Platform& p = CurrentPlatform();
+  const long long now = p.clock ? p.clock->RecentTicks() : 0;
   if (now != gLastLook) {
     gLastLook = now;
     PumpInput(now);

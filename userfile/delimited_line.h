@@ -3,18 +3,28 @@
 // to the file, vxutil's export to a file or a pipe.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "userfile/output_buffer.h"
+#include "userfile/user_fields.h"
 #include "userfile/user_record.h"
 
 namespace vx {
 
-// The record's line of VX_DEL.TXT, CR LF included. Nothing inside an item
-// is escaped; the password is never written (item 3 is always empty).
-std::string DelimitedLine(const UserRecord& record);
+// The longest line there can be: every item as long as an item can be,
+// between its quotes and after its comma, and the CR LF.
+inline constexpr std::size_t kLongestDelimitedLine = kUserFieldCount * (kLongestExportText + 3) + 2;
 
-// The same line appended to `out`, so that long runs build their output
-// without a text per record.
-void AppendDelimitedLine(std::string& out, const UserRecord& record);
+// Writes the record's line of VX_DEL.TXT, CR LF included, at `out` (room
+// for kLongestDelimitedLine bytes) and returns its end. Nothing inside an
+// item is escaped; the password is never written (item 3 is always empty).
+char* PutDelimitedLine(char* out, const UserRecord& record);
+
+// The same line appended to `out`, formatted straight into it.
+void AppendDelimitedLine(OutputBuffer& out, const UserRecord& record);
+
+// The same line as a text of its own.
+std::string DelimitedLine(const UserRecord& record);
 
 }  // namespace vx

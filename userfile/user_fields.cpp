@@ -4,13 +4,15 @@
 #include <tuple>
 
 #include "platform/ascii.h"
-#include "userfile/user_search.h"
+#include "userfile/user_field_table.h"
 
 namespace vx {
 
-namespace {
+namespace field_table {
 
+namespace {
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+}  // namespace
 
 // Blanks (code 32) gone from both ends.
 std::string TrimBlanks(std::string_view text) {
@@ -39,15 +41,17 @@ std::string Signed(int value) {
 // are centred between two blanks in the 24-column box; 23 or 24 fill it
 // as stored.
 std::string CityFormText(const UserRecord& record) {
-  const std::string stored = CityState(record);
-  const std::string city = TrimTrailingBlanks(stored);
+  const std::string_view stored = CityState(record);
+  const std::string city(TrimTrailingBlanks(stored));
   if (city.size() < 23) return " " + city + Blanks(22 - static_cast<int>(city.size())) + " ";
-  return stored;
+  return std::string(stored);
 }
 
+namespace {
 bool HasPassword(const UserRecord& record) {
   return Password(record).find_first_not_of(' ') != std::string::npos;
 }
+}  // namespace
 
 // The password is never shown: a fixed mask when there is one, else
 // nothing; the form's box and the export never hold its characters.
@@ -59,107 +63,31 @@ std::string PasswordPlainText(const UserRecord& record) {
 }
 
 // The last call's date: its first 8 characters.
-std::string LastCallDate(const UserRecord& record) { return LastCall(record).substr(0, 8); }
+std::string LastCallDate(const UserRecord& record) {
+  return std::string(LastCall(record).substr(0, 8));
+}
 
 std::string DateText(const UserRecord& record) {
   return FormatPackedDate(SubscriptionDate(record));
 }
 
-std::int16_t ShownMarginOf(const UserRecord& record) { return ShownMargin(Margin(record)); }
-
-constexpr UserFieldEntry TextField(UserField field, std::string_view name, FormBox box,
-                                   std::string (*exportText)(const UserRecord&),
-                                   std::string (*formText)(const UserRecord&),
-                                   std::string (*plainText)(const UserRecord&)) {
-  return {field, name, box, nullptr, exportText, formText, plainText, nullptr};
+std::string UserNameFormText(const UserRecord& record) {
+  return " " + AsciiUpper(UserName(record)) + " ";
+}
+std::string LastCallFormText(const UserRecord& record) { return " " + LastCallDate(record) + " "; }
+std::string DateFormText(const UserRecord& record) { return " " + DateText(record) + " "; }
+std::string SecurityLevelFormText(const UserRecord& record) {
+  return Picture(SecurityLevel(record), 9) + " ";
+}
+std::string MarginFormText(const UserRecord& record) {
+  return " " + Signed(ShownMarginOf(record)) + " ";
 }
 
-constexpr UserFieldEntry NumberField(UserField field, std::string_view name, FormBox box,
-                                     std::int16_t (*number)(const UserRecord&),
-                                     std::string (*formText)(const UserRecord&)) {
-  return {field, name, box, number, nullptr, formText, nullptr, nullptr};
-}
+}  // namespace field_table
 
-template <PreferenceFlag F>
-constexpr UserFieldEntry FlagField(UserField field, std::string_view name, FormBox box) {
-  return {field,
-          name,
-          box,
-          nullptr,
-          [](const UserRecord& r) { return FlagExportText(F, IsFlagSet(r, F)); },
-          [](const UserRecord& r) { return FlagFormText(F, IsFlagSet(r, F)); },
-          [](const UserRecord& r) { return TrimBlanks(FlagFormText(F, IsFlagSet(r, F))); },
-          [](const UserRecord& r) { return IsFlagSet(r, F); }};
-}
+namespace {
 
-using F = UserField;
-using P = PreferenceFlag;
-using R = const UserRecord&;
-
-constexpr std::array<UserFieldEntry, kUserFieldCount> kFields = {{
-    TextField(
-        F::UserName, "UserName", {4, 21, 53, " Users Name "},
-        [](R r) { return TrimTrailingBlanks(UserName(r)); },
-        // The find tool shows the name it found in upper case.
-        [](R r) { return " " + AsciiUpper(UserName(r)) + " "; },
-        [](R r) { return TrimTrailingBlanks(UserName(r)); }),
-    TextField(
-        F::CityState, "CityState", {6, 21, 44, " City/State "},
-        [](R r) { return TrimTrailingBlanks(CityState(r)); }, CityFormText,
-        [](R r) { return TrimTrailingBlanks(CityState(r)); }),
-    TextField(
-        F::Password, "Password", {6, 55, 69, " Passwrd"},
-        [](R) { return std::string(); },  // the export keeps its place, always empty
-        PasswordFormText, PasswordPlainText),
-    TextField(
-        F::LastCall, "LastCall", {8, 44, 53, " Last Call "},
-        [](R r) { return LastCall(r); },  // all 14 characters, trailing blanks too
-        [](R r) { return " " + LastCallDate(r) + " "; },
-        [](R r) { return TrimTrailingBlanks(LastCallDate(r)); }),
-    NumberField(F::DownloadCount, "DownloadCount", {12, 21, 26, " Number DLs "}, DownloadCount,
-                [](R r) { return Small(DownloadCount(r)); }),
-    NumberField(F::UploadCount, "UploadCount", {12, 43, 48, " Number ULs   "}, UploadCount,
-                [](R r) { return Small(UploadCount(r)); }),
-    TextField(
-        F::SubscriptionDate, "SubscriptionDate", {8, 21, 30, " Sub Date   "}, DateText,
-        [](R r) { return " " + DateText(r) + " "; }, DateText),
-    NumberField(F::SecurityLevel, "SecurityLevel", {10, 21, 30, " Sec Level  "}, SecurityLevel,
-                [](R r) { return Picture(SecurityLevel(r), 9) + " "; }),
-    TextField(
-        F::Graphics, "Graphics", {10, 64, 69, " Graphic"},
-        [](R r) { return GraphicsExportText(GraphicsCode(r)); },
-        [](R r) { return GraphicsFormText(GraphicsCode(r)); },
-        [](R r) { return TrimBlanks(GraphicsFormText(GraphicsCode(r))); }),
-    TextField(
-        F::Protocol, "Protocol", {10, 44, 53, " Protocol  "},
-        [](R r) { return ProtocolExportText(ProtocolLetter(r)); },
-        [](R r) { return ProtocolFormText(ProtocolLetter(r)); },
-        [](R r) { return TrimBlanks(ProtocolFormText(ProtocolLetter(r))); }),
-    NumberField(F::CallCount, "CallCount", {8, 64, 69, "  Calls "}, CallCount,
-                [](R r) { return Small(CallCount(r)); }),
-    // At most 72: 72 gives "  72  ", 5 "  5  ", -5 " -5  ".
-    NumberField(F::Margin, "Margin", {18, 21, 26, " Margin     "}, ShownMarginOf,
-                [](R r) { return " " + Signed(ShownMarginOf(r)) + " "; }),
-    {F::EchoOn,
-     "EchoOn",
-     {14, 21, 26, " Echo On    "},
-     nullptr,
-     [](R r) { return EchoOnExportText(EchoOn(r)); },
-     [](R r) { return EchoOnFormText(EchoOn(r)); },
-     [](R r) { return TrimBlanks(EchoOnFormText(EchoOn(r))); },
-     EchoOn},
-    FlagField<P::PromptBell>(F::PromptBell, "PromptBell", {14, 43, 48, " Prompt Bell  "}),
-    FlagField<P::Expert>(F::Expert, "Expert", {16, 21, 26, " Expert     "}),
-    FlagField<P::Nulls>(F::Nulls, "Nulls", {20, 64, 69, " Nulls       "}),
-    FlagField<P::UpperOnly>(F::UpperOnly, "UpperOnly", {14, 64, 69, " Upper/Lower "}),
-    FlagField<P::LineFeeds>(F::LineFeeds, "LineFeeds", {16, 43, 48, " Line Feeds   "}),
-    FlagField<P::BulletCheck>(F::BulletCheck, "BulletCheck", {12, 64, 69, " Bullet Check"}),
-    FlagField<P::ADownload>(F::ADownload, "ADownload", {20, 43, 48, " A Download   "}),
-    FlagField<P::QuesAnswer>(F::QuesAnswer, "QuesAnswer", {16, 64, 69, " Ques Answer "}),
-    FlagField<P::MailWaiting>(F::MailWaiting, "MailWaiting", {18, 43, 48, " Mail Waiting "}),
-    FlagField<P::HiLite>(F::HiLite, "HiLite", {20, 21, 26, " HiLite     "}),
-    FlagField<P::TurboKey>(F::TurboKey, "TurboKey", {18, 64, 69, " TurboKey    "}),
-}};
+using field_table::kFields;
 
 // Entry i is field i, and the flags close the table in bit order.
 constexpr bool InFieldOrder() {
@@ -179,11 +107,18 @@ const UserFieldEntry& FieldEntry(UserField field) {
   return kFields[static_cast<std::size_t>(field)];
 }
 
+std::string ExportText(const UserFieldEntry& entry, const UserRecord& record) {
+  char text[kLongestExportText];
+  return std::string(text, entry.putExport(text, record));
+}
+
 std::span<const UserFieldEntry> PreferenceFlagFields() {
   return std::span<const UserFieldEntry>(kFields).subspan(kFirstFlag);
 }
 
-std::string RecordNumberFormText(std::int64_t recordNumber) { return Small(recordNumber); }
+std::string RecordNumberFormText(std::int64_t recordNumber) {
+  return field_table::Small(recordNumber);
+}
 
 std::string_view PlainLabel(const FormBox& box) {
   const std::size_t first = box.label.find_first_not_of(' ');

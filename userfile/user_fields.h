@@ -59,8 +59,11 @@ struct FormBox {
   std::string_view label;
 };
 
-// One field. A number field has `number` and no `exportText`; every other
-// field has `exportText` and `plainText` and no `number`.
+// The most bytes a field's export text takes (the name, all 31 bytes).
+inline constexpr std::size_t kLongestExportText = UserNameWidth;
+
+// One field. A number field has `number` and no `putExport`; every other
+// field has `putExport` and `plainText` and no `number`.
 struct UserFieldEntry {
   UserField field;
   std::string_view name;  // the CSV column and the JSON member
@@ -68,8 +71,10 @@ struct UserFieldEntry {
   // The value the export writes as a signed number (" 5", "-12") and csv
   // and show write in plain decimal.
   std::int16_t (*number)(const UserRecord&);
-  // The export's item text, written by csv too.
-  std::string (*exportText)(const UserRecord&);
+  // Writes the export's item text, which csv writes too, at `out` (at most
+  // kLongestExportText bytes) and returns its end: straight into an
+  // output, with nothing allocated.
+  char* (*putExport)(char* out, const UserRecord&);
   // The value as the detail form's box shows it, blanks included.
   std::string (*formText)(const UserRecord&);
   // The value on one line without the box's blanks, as show writes it.
@@ -84,6 +89,10 @@ const std::array<UserFieldEntry, kUserFieldCount>& UserFields();
 
 // The entry of one field.
 const UserFieldEntry& FieldEntry(UserField field);
+
+// A text field's export text as a text of its own (for the few places that
+// keep it).
+std::string ExportText(const UserFieldEntry& entry, const UserRecord& record);
 
 // The entries of the PreferenceFlags bits, in bit order (the table's last
 // eleven).

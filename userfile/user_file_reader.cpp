@@ -1,7 +1,5 @@
 #include "userfile/user_file_reader.h"
 
-#include <cstring>
-
 #include "platform/file_services.h"
 #include "ui/message_box.h"
 #include "ui/program_exits.h"
@@ -30,10 +28,13 @@ std::int64_t UserFileRecordCount(int handle, const ColourScheme& scheme) {
 }
 
 void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const ColourScheme& scheme) {
-  std::string buffer(kRecordLength, '\0');
-  FileReadRecord(handle, buffer, n, kRecordLength);
-  if (FileErrorNumber != 0) FileErrorStop(scheme);
-  std::memcpy(record.bytes.data(), buffer.data(), kRecordLength);
+  if (!FetchUserRecord(handle, n, record)) FileErrorStop(scheme);
+}
+
+// Straight into the record: no buffer of its own per record.
+bool FetchUserRecord(int handle, std::int64_t n, UserRecord& record) {
+  FileReadRecord(handle, record.bytes, n);
+  return FileErrorNumber == 0;
 }
 
 void FileErrorStop(const ColourScheme& scheme) {

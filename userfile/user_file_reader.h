@@ -24,6 +24,11 @@ std::int64_t UserFileRecordCount(int handle, const ColourScheme& scheme);
 // Reads record n (from 1) into `record`; FileErrorStop on failure.
 void ReadUserRecord(int handle, std::int64_t n, UserRecord& record, const ColourScheme& scheme);
 
+// Reads record n (from 1) into `record`; false, with FileErrorNumber set,
+// when it cannot be read, for a tool that has something to finish (lines
+// gathered for its output) before it runs FileErrorStop.
+bool FetchUserRecord(int handle, std::int64_t n, UserRecord& record);
+
 // Signal 6, the error text of FileErrorNumber in a box of width 20 at the
 // cursor row (raised to the lowest rows where it fits whole when it would
 // run off the screen there), 30 ticks, FatalExit. Does not return.

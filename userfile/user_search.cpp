@@ -4,9 +4,7 @@
 
 namespace vx {
 
-std::string SearchName(std::string_view typed) {
-  return AsciiUpper(TrimTrailingBlanks(std::string(typed)));
-}
+std::string SearchName(std::string_view typed) { return AsciiUpper(TrimTrailingBlanks(typed)); }
 
 bool MatchesSearchName(const UserRecord& record, std::string_view searchName) {
   return TrimTrailingBlanks(UserName(record)) == searchName;

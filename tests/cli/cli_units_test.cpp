@@ -407,15 +407,22 @@ TEST(CommandLine, HelpForTheProgramAndEachCommand) {
 
 // ---- the report writer's sink ----
 
-TEST(ReportWriterSink, ARefusedLineStopsTheReport) {
+TEST(ReportWriterSink, ARefusedPieceStopsTheReport) {
   int offered = 0;
-  ReportWriter report(ReportOrder::Natural, [&offered](std::string_view) { return ++offered < 2; });
+  ReportWriter report(ReportOrder::Natural, [&offered](const ReportLines&) {
+    ++offered;
+    return false;
+  });
   report.Heading();
-  EXPECT_TRUE(report.Failed());
   UserRecord r;
-  report.UserLine(r);
-  report.PageStep(true);
-  EXPECT_EQ(offered, 2) << "nothing is offered after the refusal";
+  r.bytes.fill(' ');
+  // Far more than one piece's worth of pages.
+  for (int n = 1; n <= 5000; ++n) {
+    report.UserLine(r);
+    report.PageStep(n == 5000);
+  }
+  EXPECT_TRUE(report.Failed());
+  EXPECT_EQ(offered, 1) << "nothing is offered after the refusal";
 }
 
 }  // namespace

@@ -514,8 +514,8 @@ TEST_F(VxutilCommands, AUserFileFromAPipeGivesTheSameBytes) {
 
   // A write past the file size limit fails like a full disk: reported,
   // and the output file never half written.
-  const RunResult limited = Shell("ulimit -f 8; \"$2\" export -u \"$1\" -o \"$1.out\"",
-                                  dir.Path("USERS"));
+  const RunResult limited =
+      Shell("ulimit -f 8; \"$2\" export -u \"$1\" -o \"$1.out\"", dir.Path("USERS"));
   EXPECT_EQ(limited.status, 2) << limited.err;
   EXPECT_EQ(limited.err, "vxutil: " + dir.Path("USERS.out") + ": File too large\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path("USERS.out")));

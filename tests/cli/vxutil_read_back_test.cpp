@@ -57,7 +57,7 @@ UserRecord AsRecord(const crafted::User& u) {
 
 std::string Trimmed(std::string text, std::size_t width) {
   text.resize(std::min(text.size(), width));
-  return TrimTrailingBlanks(text);
+  return std::string(TrimTrailingBlanks(text));
 }
 
 // The users of the read-back: the varied mix, which holds every odd name,
@@ -118,20 +118,20 @@ std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u) {
       Trimmed(u.name, 31),
       Trimmed(u.city, 24),
       "",
-      TrimTrailingBlanks(LastCall(r)),
+      std::string(TrimTrailingBlanks(LastCall(r))),
       std::to_string(DownloadCount(r)),
       std::to_string(UploadCount(r)),
       FormatPackedDate(SubscriptionDate(r)),
       std::to_string(SecurityLevel(r)),
-      GraphicsExportText(GraphicsCode(r)),
+      std::string(GraphicsExportText(GraphicsCode(r))),
       ProtocolExportText(ProtocolLetter(r)),
       std::to_string(CallCount(r)),
       std::to_string(ShownMargin(Margin(r))),
-      EchoOnExportText(EchoOn(r)),
+      std::string(EchoOnExportText(EchoOn(r))),
   };
   for (PreferenceFlag flag : AllPreferenceFlags)
-    fields.push_back(FlagExportText(flag, IsFlagSet(r, flag)));
-  for (std::string& field : fields) field = TrimTrailingBlanks(field);
+    fields.emplace_back(FlagExportText(flag, IsFlagSet(r, flag)));
+  for (std::string& field : fields) field = std::string(TrimTrailingBlanks(field));
   return fields;
 }
 
@@ -201,7 +201,7 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
     const UserRecord r = AsRecord(users[i]);
     // The last call as the crafted records hold it, MM-DD-YY HH:MM, every
     // one a real day but the placeholders' 00-00-00.
-    const std::string called = LastCall(r);
+    const std::string called(LastCall(r));
     const int month = std::atoi(called.substr(0, 2).c_str());
     const int yy = std::atoi(called.substr(6, 2).c_str());
     const std::string lastCallDay = ExpectedDay(yy >= 80 ? 1900 + yy : 2000 + yy, month,

@@ -203,9 +203,11 @@ TEST(DelimitedLine, EachItemIsWrittenAsTheRecordHoldsIt) {
 }
 
 TEST(DelimitedLine, AppendsToWhatIsThere) {
-  std::string out = "before";
+  OutputBuffer out;
+  out.Append("before");
   AppendDelimitedLine(out, JohnDoe());
-  EXPECT_EQ(out, "before" + kJohnDoeLine);
+  AppendDelimitedLine(out, JohnDoe());
+  EXPECT_EQ(out.View(), "before" + kJohnDoeLine + kJohnDoeLine);
 }
 
 class DelimitedExportTest : public ProgramTest {

@@ -275,6 +275,99 @@ TEST_F(FileServicesTest, SizeLeavesThePositionAndRecordsCountFromOne) {
   FileClose(handle);
 }
 
+// Record n of a file of `count` records of `length` bytes: its number in
+// digits, then letters, so that every record differs from its neighbours.
+std::string NumberedRecord(int n, int length) {
+  std::string record = std::to_string(n) + ":";
+  while (static_cast<int>(record.size()) < length)
+    record += static_cast<char>('a' + (n + static_cast<int>(record.size())) % 26);
+  return record;
+}
+
+TEST_F(FileServicesTest, RecordsReadFromBlocksAreTheFilesBytesWhereverTheBlocksEnd) {
+  // 100-byte records do not divide a block, so some straddle its end; the
+  // last record is cut short.
+  constexpr int kLength = 100, kCount = 1500;
+  std::string file;
+  for (int n = 1; n <= kCount; ++n) file += NumberedRecord(n, kLength);
+  file += "short";
+  MakeFile("RECS", file);
+  const int handle = FileOpen("RECS", FileAccess::Read);
+  std::string record;
+  for (int n = 1; n <= kCount; ++n) {
+    FileReadRecord(handle, record, n, kLength);
+    ASSERT_EQ(FileErrorNumber, 0) << n;
+    ASSERT_EQ(record, NumberedRecord(n, kLength)) << n;
+  }
+  // Backwards too, and the short one at its own number.
+  for (int n = kCount; n >= 1; n -= 7) {
+    FileReadRecord(handle, record, n, kLength);
+    ASSERT_EQ(record, NumberedRecord(n, kLength)) << n;
+  }
+  FileReadRecord(handle, record, kCount + 1, kLength);
+  EXPECT_EQ(FileErrorNumber, 62);
+  EXPECT_EQ(record.substr(0, 5), "short");
+  FileReadRecord(handle, record, kCount + 2, kLength);
+  EXPECT_EQ(FileErrorNumber, 62);
+  // A record as long as many blocks is read whole.
+  FileReadRecord(handle, record, 1, 120000);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(record, file.substr(0, 120000));
+  FileClose(handle);
+}
+
+TEST_F(FileServicesTest, AfterTheBlocksAreDroppedRecordsAreWhatTheFileHoldsNow) {
+  MakeFile("RECS", "AAAABBBBCCCCDDDD");
+  const int handle = FileOpen("RECS", FileAccess::Read);
+  std::string record;
+  FileReadRecord(handle, record, 1, 4);
+  EXPECT_EQ(record, "AAAA");
+  // Another program rewrites the second record and cuts the file short, as
+  // a board may while the listing waits for a key.
+  MakeFile("RECS", "AAAAbbbbCC");
+  DropRecordBlocks();
+  FileReadRecord(handle, record, 2, 4);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(record, "bbbb");
+  FileReadRecord(handle, record, 3, 4);
+  EXPECT_EQ(FileErrorNumber, 62);
+  EXPECT_EQ(record.substr(0, 2), "CC");
+  FileClose(handle);
+}
+
+TEST_F(FileServicesTest, ARecordBeyondTheBlockIsReadAfreshWhenTheFileGrew) {
+  MakeFile("RECS", "AAAABBBB");
+  const int handle = FileOpen("RECS", FileAccess::Read);
+  std::string record;
+  FileReadRecord(handle, record, 2, 4);
+  EXPECT_EQ(record, "BBBB");
+  std::ofstream(Host("RECS"), std::ios::binary | std::ios::app) << "CCCC";
+  FileReadRecord(handle, record, 3, 4);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(record, "CCCC");
+  FileClose(handle);
+}
+
+TEST_F(FileServicesTest, LinesReadsAndWritesGoOnFromTheEndOfTheRecordReadLast) {
+  MakeFile("RECS", "AAAA\rBBBB\rCCCC\rDDDD");
+  const int handle = FileOpen("RECS");
+  EXPECT_EQ(FileReadLine(handle, 80), "AAAA");  // reads ahead
+  std::string record;
+  FileReadRecord(handle, record, 2, 5);
+  EXPECT_EQ(record, "BBBB\r");
+  EXPECT_EQ(FileReadLine(handle, 80), "CCCC");
+  FileReadRecord(handle, record, 1, 5);
+  EXPECT_FALSE(FileAtEnd(handle));
+  FileWrite(handle, "bbbb");
+  FileReadRecord(handle, record, 2, 5);  // the block does not outlive the write
+  EXPECT_EQ(record, "bbbb\r");
+  FileReadRecord(handle, record, 4, 5);
+  EXPECT_EQ(FileErrorNumber, 62);
+  EXPECT_TRUE(FileAtEnd(handle));
+  FileClose(handle);
+  EXPECT_EQ(Content("RECS"), "AAAA\rbbbb\rCCCC\rDDDD");
+}
+
 TEST_F(FileServicesTest, FilesOfSixGigabytes) {
   constexpr std::int64_t kFar = std::int64_t{6} << 30;
   {

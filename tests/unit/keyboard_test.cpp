@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "temp_drive.h"
+#include "ui/bar_menu.h"
+#include "ui/field_editor.h"
+#include "ui/file_viewer.h"
 #include "ui/hot_key_trap.h"
+#include "ui/pick_list.h"
 #include "ui/timing.h"
 
 namespace vx::test {
@@ -146,6 +152,66 @@ TEST_F(KeyboardTest, PollLetsTheClockRunOnToTheKeysTick) {
   terminal.Type(CharKey('k'), 40);
   EXPECT_EQ(PollKey(), CharKey('k'));
   EXPECT_EQ(clock.Ticks(), 40);
+}
+
+// Nothing timed is pending while a key is awaited: the program sleeps on
+// the terminal until the key comes, and never wakes up before it.
+TEST_F(KeyboardTest, EveryWaitForAKeySleepsUntilTheKeyComes) {
+  TempDrive drive;
+  drive.Write("TEXT.TXT", "one\r\ntwo\r\n");
+  const ColourScheme scheme{7, 49, 48, 31};
+  const struct {
+    const char* what;
+    Key key;
+    std::function<void()> wait;
+  } cases[] = {
+      {"PollKey", CharKey('k'), [] { PollKey(); }},
+      {"WaitKey", CharKey('k'), [] { WaitKey(); }},
+      {"BarMenu", CharKey(13),
+       [] {
+         int choice = 1;
+         SetCursor(25, 1);
+         BarMenu({"", "ONE", "TWO"}, choice, 48);
+       }},
+      {"PickList", CharKey(13),
+       [&scheme] {
+         int choice = 1, bottom = 0;
+         std::string exitKey;
+         SetCursor(5, 5);
+         PickList({"", "A:", "B:"}, choice, 2, bottom, exitKey, scheme);
+       }},
+      {"FieldEditor", CharKey(13),
+       [] {
+         std::string text = "NAME";
+         int exitCode = 0;
+         SetCursor(10, 20);
+         FieldEditor(text, 20, 40, exitCode);
+       }},
+      {"FileViewer", CharKey(27),
+       [] {
+         std::string name = "TEXT.TXT";
+         SetCursor(4, 4);
+         FileViewer(name, 40, 10, 111);
+       }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const int wakeUps = terminal.EmptyWakeUps();
+    terminal.Type(c.key, 300);
+    c.wait();
+    EXPECT_EQ(terminal.EmptyWakeUps(), wakeUps) << c.what;
+    EXPECT_EQ(clock.Ticks(), 300) << c.what;
+    EXPECT_TRUE(terminal.ScriptEmpty()) << c.what;
+  }
+}
+
+TEST_F(KeyboardTest, HotKeysPressedWhileAKeyIsAwaitedRunWhenTheyCome) {
+  terminal.Type(ExtendedKey(scan::F3), 100);
+  terminal.Type(ExtendedKey(scan::F10), 250);
+  terminal.Type(CharKey('k'), 400);
+  EXPECT_EQ(PollKey(), CharKey('k'));
+  EXPECT_EQ(log, (std::vector<std::string>{"F3@100", "F10@250"}));
+  EXPECT_EQ(terminal.EmptyWakeUps(), 0);
 }
 
 TEST_F(KeyboardTest, StepBoundaryServesHotKeysOncePerTick) {

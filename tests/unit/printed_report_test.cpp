@@ -147,6 +147,41 @@ TEST_F(PrintedReportTest, Natural58PutsTheLastUserOnAPaddedSecondPage) {
   EXPECT_EQ(printer.ReportsEnded(), 1);
 }
 
+// The printer gets the report in whole pages, 64 KiB of them or more at a
+// time and the rest at the end: a few writes for a report of many pages,
+// in either order, and the heading alone of an empty report in one.
+TEST_F(PrintedReportTest, ThePrinterGetsWholePagesManyAtATime) {
+  const struct {
+    int users;
+    bool sorted;
+    std::size_t writes;
+  } cases[] = {{0, false, 1}, {0, true, 1},     {1, false, 1},  {58, false, 1},
+               {58, true, 1}, {2000, false, 3}, {2000, true, 3}};
+  for (const auto& c : cases) {
+    SetUp();
+    WriteUsers(NumberedUsers(c.users));
+    program.Options.SortOption = c.sorted ? "ON" : "OFF";
+    const std::size_t before = printer.WriteSizes().size(), start = printer.Bytes().size();
+    PrintWithKeys({kEnter});
+    const std::vector<std::size_t> sizes(
+        printer.WriteSizes().begin() + static_cast<std::ptrdiff_t>(before),
+        printer.WriteSizes().end());
+    ASSERT_EQ(sizes.size(), c.writes) << c.users << (c.sorted ? " sorted" : "");
+    std::size_t at = start;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      at += sizes[i];
+      if (i + 1 < sizes.size()) {
+        EXPECT_GE(sizes[i], 64u * 1024) << c.users << " write " << i;
+      }
+      if (c.users > 0) {
+        EXPECT_EQ(printer.Bytes().substr(at - 3, 3), "\f\r\n") << "a page end, write " << i;
+      }
+    }
+    EXPECT_EQ(at, printer.Bytes().size());
+    EXPECT_EQ(printer.WritesOutsideReport(), 0);
+  }
+}
+
 TEST_F(PrintedReportTest, NaturalLeavesOutUnlistableRecordsAndAppliesLastFirstPerRecord) {
   const User john{"JOHN SMITH", "AKRON, OH", 10, "01-02-93 08:00"};
   const User placeholder{"NEWUSER", "", 10, ""};

@@ -370,6 +370,27 @@ TEST(DriverQueueText, EveryByteIsItsGlyphAndOnlyTheReportsOwnEndsStayControls) {
   for (const auto& c : cases) EXPECT_EQ(DriverQueueText(c.line), c.text) << c.line;
 }
 
+// A page of lines is told by its line ends, not by its CR LFs: each line
+// converts as it would alone, so a CR LF of data stays glyphs and only the
+// line that holds just a form feed becomes the page end.
+TEST(DriverQueueText, APageOfLinesConvertsLineByLineAtTheEndsItIsGiven) {
+  const std::vector<std::string> lines = {
+      "  User Name\r\n", "\r\n", "A\r\nB \x81\r\n", "\f\r\n", "\x1b\r\n", "\f\r\n",
+  };
+  std::string bytes, expected;
+  std::vector<std::size_t> ends;
+  for (const std::string& line : lines) {
+    bytes += line;
+    ends.push_back(bytes.size());
+    expected += DriverQueueText(line);
+  }
+  EXPECT_EQ(expected, "  User Name\n\nA♪◙B ü\n\f←\n\f");
+  EXPECT_EQ(DriverQueueText(ReportLines{bytes, ends}), expected);
+  // Bytes after the last end convert as one more line.
+  const std::vector<std::size_t> first(ends.begin(), ends.begin() + 2);
+  EXPECT_EQ(DriverQueueText(ReportLines{bytes, first}), "  User Name\n\nA♪◙B ü♪◙♀♪◙←♪◙♀\n");
+}
+
 TEST(CupsQueueKind, RawWithoutADriverTextWhereTheDriverTakesTextElseNone) {
   const struct {
     const char* makeAndModel;

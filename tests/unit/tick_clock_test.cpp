@@ -43,5 +43,20 @@ TEST(TickClock, PastTicksHaveBegunAndFutureOnesHaveNot) {
   EXPECT_GE(clock.Ticks(), now);
 }
 
+// The cheap reading lags the precise one by a few milliseconds at most:
+// never ahead of it, and never a whole tick behind.
+TEST(TickClock, RecentTicksFollowTheTicksClosely) {
+  TickClock clock;
+  for (int i = 0; i < 3; ++i) {
+    const Tick before = clock.Ticks();
+    clock.SleepUntil(before + 1);
+    const Tick recent = clock.RecentTicks();
+    const Tick after = clock.Ticks();
+    EXPECT_LE(recent, after);
+    EXPECT_GE(recent, before);
+    EXPECT_GE(after, before + 1);
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -34,7 +34,7 @@ TEST(UserFields, EachFieldIsANumberOrATextAndTheYesNoFieldsHaveTheirValue) {
   for (const UserFieldEntry& entry : UserFields()) {
     const bool number = numbers.count(entry.field) > 0;
     EXPECT_EQ(entry.number != nullptr, number) << entry.name;
-    EXPECT_EQ(entry.exportText != nullptr, !number) << entry.name;
+    EXPECT_EQ(entry.putExport != nullptr, !number) << entry.name;
     EXPECT_EQ(entry.plainText != nullptr, !number) << entry.name;
     EXPECT_NE(entry.formText, nullptr) << entry.name;
     const bool yesNo = entry.field >= UserField::EchoOn;

@@ -9,6 +9,7 @@
 
 #include "fixture.h"
 #include "listings/output_options.h"
+#include "platform/program_end.h"
 #include "shell/hot_keys.h"
 #include "temp_drive.h"
 
@@ -192,6 +193,55 @@ TEST_F(UserListScreenTest, PagesOfTwentyWithTheSignalOnlyOnAShortLastPage) {
   // From page 10 on the footer's last blank falls outside the paint.
   EXPECT_EQ(snaps.back().screen.at(24, 42).attr, 31);
   EXPECT_EQ(snaps.back().screen.at(24, 43).attr, 15);
+}
+
+// The board may write the user file while the listing waits for a key:
+// the next page shows the file as it is then, and a file cut short stops
+// the listing at the first record it no longer holds.
+TEST_F(UserListScreenTest, AFileChangedWhileTheListWaitsIsReadAsItIsAfterTheWait) {
+  std::string file;
+  for (int n = 1; n <= 25; ++n) file += User(Numbered(n), 10);
+  drive.Write("USERS", file);
+  // Runs in the wait of page 1, once its key is taken: user 21 renamed,
+  // and the file ends 100 bytes into record 23.
+  SetHotKeyHandler(HotKey::F10, [&] {
+    drive.Write("USERS",
+                file.substr(0, 20 * 128) + User("RENAMED", 10) + file.substr(21 * 128, 128 + 100));
+  });
+  At({kEnter});
+  At({ExtendedKey(scan::F10), kNext});
+  At({CharKey('k')});  // the key FatalExit waits for
+  bool ended = false;
+  try {
+    Run(false);
+  } catch (const ProgramEnd&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(ScreenText(3, 5, 8), "RENAMED ");
+  EXPECT_EQ(ScreenText(4, 5, 8), Numbered(22));
+  bool stopped = false;
+  for (int r = 1; r <= 25; ++r)
+    stopped |= ScreenText(r).find("Input past end") != std::string::npos;
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+// Waiting at a page wakes the program only for the key that answers it.
+TEST_F(UserListScreenTest, APageWaitsWithoutWakingUp) {
+  std::string file;
+  for (int n = 1; n <= 21; ++n) file += User(Numbered(n), 10);
+  for (bool sorted : {false, true}) {
+    SetUp();
+    drive.Write("USERS", file);
+    const int wakeUps = terminal.EmptyWakeUps();
+    At({kEnter});
+    At({kNext});
+    At({kNext});
+    Run(sorted);
+    EXPECT_EQ(terminal.EmptyWakeUps(), wakeUps) << sorted;
+    EXPECT_TRUE(terminal.ScriptEmpty());
+  }
 }
 
 TEST_F(UserListScreenTest, LineColumnsOfBothVariants) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixture.h"
@@ -97,7 +98,7 @@ std::vector<std::string> SortedNames(const std::vector<std::string>& names, int 
   FillIndex(index, 0, static_cast<std::int64_t>(table.size()));
   IndexSort(table, index, static_cast<std::int64_t>(table.size()), direction, 0, 31);
   std::vector<std::string> out;
-  for (std::int32_t v : index) out.push_back(TrimTrailingBlanks(UserName(table[v])));
+  for (std::int32_t v : index) out.emplace_back(TrimTrailingBlanks(UserName(table[v])));
   return out;
 }
 
@@ -149,6 +150,73 @@ TEST(IndexSort, EveryRecordOnceInOrderForAnyCount) {
   }
 }
 
+// Against a plain stable sort of the index by the whole member: tables
+// large enough to be sorted byte by byte, names that agree in their first
+// 12 or 16 bytes and differ after, bytes above 127, members of other
+// offsets and sizes, and entries that do not start at 0.
+TEST(IndexSort, OrdersAsAStableSortOfTheWholeMemberWouldInBothDirections) {
+  std::mt19937 random(11);
+  const std::vector<std::string> stems = {
+      "JOHN ", "JOHN SMITHERSON", "JOHN SMITHERSONS", "ANN ", "\xC8", "a", ""};
+  for (const auto& [count, offset, size] : std::vector<std::tuple<int, int, int>>{
+           {5000, 0, 31}, {3000, 62, 24}, {2000, 100, 5}, {40, 0, 31}, {4000, 0, 128}}) {
+    std::vector<UserRecord> table;
+    for (int i = 0; i < count; ++i) {
+      std::string name = stems[random() % stems.size()];
+      for (int k = 0, n = static_cast<int>(random() % 4); k < n; ++k)
+        name += "AB Z\xE1"[random() % 5];
+      UserRecord record;
+      for (auto& byte : record.bytes) byte = static_cast<std::uint8_t>("AB "[random() % 3]);
+      name.resize(31, ' ');
+      std::memcpy(record.bytes.data() + offset, name.data(),
+                  std::min<std::size_t>(31, static_cast<std::size_t>(128 - offset)));
+      table.push_back(record);
+    }
+    for (int direction : {0, 1}) {
+      std::vector<std::int32_t> index;
+      FillIndex(index, 0, count);
+      std::shuffle(index.begin(), index.end(), random);  // any entries, in any order
+      std::vector<std::int32_t> expected = index;
+      std::stable_sort(expected.begin(), expected.end(), [&](std::int32_t a, std::int32_t b) {
+        const int order =
+            std::memcmp(table[a].bytes.data() + offset, table[b].bytes.data() + offset,
+                        static_cast<std::size_t>(size));
+        return direction == 0 ? order < 0 : order > 0;
+      });
+      IndexSort(table, index, count, direction, offset, size);
+      EXPECT_EQ(index, expected) << count << " " << offset << " " << size << " " << direction;
+    }
+  }
+}
+
+TEST(SortUsersByName, UsersOfTheSameNameKeepTheirFileOrderAndTheWalkKnowsWhoIsListed) {
+  std::vector<UserRecord> table;
+  for (int i = 0; i < 300; ++i) {
+    UserRecord record = Named(i % 3 == 0 ? "SAME NAME" : "OTHER " + std::to_string(i % 7),
+                              static_cast<std::uint8_t>(i));
+    record.bytes[46] = i % 5 == 0 ? 0 : 1;  // every fifth has security level 0
+    record.bytes[47] = 0;
+    table.push_back(record);
+  }
+  for (int direction : {0, 1}) {
+    const SortedUsers users = SortUsersByName(table, direction);
+    ASSERT_EQ(users.index.size(), 300u);
+    ASSERT_EQ(users.listable.size(), 300u);
+    for (std::size_t p = 0; p < 300; ++p) {
+      const UserRecord& record = users.table[static_cast<std::size_t>(users.index[p])];
+      EXPECT_EQ(users.listable[p] != 0, IsListable(record)) << p;
+      EXPECT_EQ(&WalkRecord(users, p), &record) << p;
+      if (p == 0) continue;
+      const UserRecord& before = users.table[static_cast<std::size_t>(users.index[p - 1])];
+      if (UserName(before) == UserName(record)) {
+        EXPECT_LT(users.index[p - 1], users.index[p]) << "file order among equal names, " << p;
+      } else {
+        EXPECT_EQ(UserName(before) < UserName(record), direction == 0) << p;
+      }
+    }
+  }
+}
+
 TEST(IndexSort, OnlyTheFirstCountEntriesMove) {
   std::vector<UserRecord> table = {Named("E"), Named("D"), Named("C"), Named("B"), Named("A")};
   std::vector<std::int32_t> index = {0, 1, 2, 3, 4};
@@ -189,7 +257,7 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
     ASSERT_EQ(users.table.size(), 300u);
     ASSERT_EQ(users.index.size(), 300u);
     for (int r = 0; r < 300; ++r) {
-      const std::string stored = TrimTrailingBlanks(UserName(records[r]));
+      const std::string stored(TrimTrailingBlanks(UserName(records[r])));
       EXPECT_EQ(TrimTrailingBlanks(UserName(users.table[r])),
                 c.converted ? LastFirstName(stored) : stored);
       EXPECT_EQ(users.table[r].bytes[127], r % 256);  // record r + 1 in slot r

@@ -46,7 +46,7 @@ TEST(UserRecord, IsAPlain128ByteValue) {
 TEST(UserRecord, TextFieldsAreTheirFullWidthAtTheirOffset) {
   const UserRecord record = CountingRecord();
   struct Case {
-    std::string (*field)(const UserRecord&);
+    std::string_view (*field)(const UserRecord&);
     int offset;
     int width;
   };
@@ -413,7 +413,7 @@ TEST(UserRecord, ExampleRecordDecodes) {
   EXPECT_EQ(EchoOnExportText(EchoOn(record)), "T");
   std::string flags;
   for (PreferenceFlag flag : AllPreferenceFlags)
-    flags += FlagExportText(flag, IsFlagSet(record, flag)) + ",";
+    flags += std::string(FlagExportText(flag, IsFlagSet(record, flag))) + ",";
   EXPECT_EQ(flags, "T,T,F,BOTH,F,F,F,F,F,F,F,");
   EXPECT_TRUE(IsListable(record));
 }
