@@ -36,9 +36,9 @@ template <std::size_t I, bool Utf8>
 char* PutCsvItem(char* out, const UserRecord& record) {
   constexpr const UserFieldEntry& field = field_table::kFields[I];
   *out++ = ',';
-  if constexpr (field.number != nullptr) {
+  if constexpr (field.kind == FieldKind::Number) {
     return PutDecimal(out, static_cast<long long>(field.number(record)));
-  } else if constexpr (field.isSet != nullptr) {
+  } else if constexpr (field.kind == FieldKind::YesNo) {
     return field.putExport(out, record);
   } else {
     char* end = field.putExport(out, record);

@@ -51,6 +51,7 @@ void AppendCsvField(OutputBuffer& out, std::string_view text) {
 
 char* PutJsonString(char* out, std::string_view cp437) {
   static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char kControl[4] = {'\\', 'u', '0', '0'};  // then two hex digits
   *out++ = '"';
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
@@ -88,7 +89,7 @@ char* PutJsonString(char* out, std::string_view cp437) {
       *out++ = '\\';
       *out++ = escape;
     } else if (code < 0x20) {
-      std::memcpy(out, "\\u00", 4);
+      std::memcpy(out, kControl, sizeof kControl);
       out[4] = kHex[code >> 4];
       out[5] = kHex[code & 15];
       out += 6;
