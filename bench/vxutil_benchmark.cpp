@@ -25,15 +25,15 @@ constexpr std::int64_t kMillion = 1000000;
 
 void CsvRows(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(state.range(0));
-  std::string out;
+  OutputBuffer out;
   for (auto _ : state) {
-    out.clear();
+    out.Clear();
     std::int64_t n = 0;
     for (const UserRecord& r : users) cli::AppendCsvRow(out, ++n, r, state.range(1) != 0);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.Size()));
 }
 BENCHMARK(CsvRows)
     ->ArgNames({"records", "utf8"})
@@ -44,15 +44,15 @@ BENCHMARK(CsvRows)
 
 void JsonLines(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(state.range(0));
-  std::string out;
+  OutputBuffer out;
   for (auto _ : state) {
-    out.clear();
+    out.Clear();
     std::int64_t n = 0;
     for (const UserRecord& r : users) cli::AppendJsonLine(out, ++n, r);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.Size()));
 }
 BENCHMARK(JsonLines)->Arg(kBoardSize)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
@@ -62,8 +62,8 @@ void ReportPages(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     out.clear();
-    ReportWriter report(ReportOrder::Natural, [&out](std::string_view bytes) {
-      out += bytes;
+    ReportWriter report(ReportOrder::Natural, [&out](const ReportLines& lines) {
+      out += lines.bytes;
       return true;
     });
     report.Heading();
@@ -71,6 +71,7 @@ void ReportPages(benchmark::State& state) {
       if (IsListable(users[i])) report.UserLine(users[i]);
       report.PageStep(i + 1 == users.size());
     }
+    report.Flush();
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
