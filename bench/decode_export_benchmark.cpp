@@ -46,14 +46,14 @@ BENCHMARK(DecodeAllFields)->Unit(benchmark::kMillisecond);
 // The export line of every record, as the export builds them.
 void FormatExportLines(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(kBoardSize);
-  std::string out;
+  OutputBuffer out;
   for (auto _ : state) {
-    out.clear();
+    out.Clear();
     for (const UserRecord& r : users) AppendDelimitedLine(out, r);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetItemsProcessed(state.iterations() * kBoardSize);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.Size()));
 }
 BENCHMARK(FormatExportLines)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,7 @@
 it in Python: read the user file 128 bytes at a time, unpack the fields with
 struct, and print one line of 24 double-quoted items per listable user.
 It writes the same bytes as vx's VX_DEL.TXT (and vxutil export), which
-bench/vxutil_timings.sh checks before it times the two against each other.
+bench/whole_process.sh checks before it times the two against each other.
 
     export_plain.py USERS > VX_DEL.TXT
 """

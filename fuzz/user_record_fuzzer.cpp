@@ -36,12 +36,12 @@ void CheckDate(const std::string& date) {
 }
 
 // A trimmed text is the original without its trailing blanks only.
-void CheckTrimmed(const std::string& text) {
-  const std::string trimmed = TrimTrailingBlanks(text);
+void CheckTrimmed(std::string_view text) {
+  const std::string_view trimmed = TrimTrailingBlanks(text);
   Check(trimmed.size() <= text.size(), "TrimTrailingBlanks never grows");
   Check(text.compare(0, trimmed.size(), trimmed) == 0, "TrimTrailingBlanks keeps a prefix");
   Check(trimmed.empty() || trimmed.back() != ' ', "TrimTrailingBlanks leaves no blank at the end");
-  Check(text.find_first_not_of(' ', trimmed.size()) == std::string::npos,
+  Check(text.find_first_not_of(' ', trimmed.size()) == std::string_view::npos,
         "TrimTrailingBlanks drops blanks only");
 }
 
@@ -71,7 +71,7 @@ void CheckDecoders(const UserRecord& record) {
   Check(IsListable(record) ==
             (UserName(record) != "NEWUSER                        " && SecurityLevel(record) > 0),
         "IsListable");
-  for (const std::string& text : {UserName(record), CityState(record), LastCall(record)})
+  for (const std::string_view text : {UserName(record), CityState(record), LastCall(record)})
     CheckTrimmed(text);
 }
 
@@ -81,7 +81,7 @@ void CheckPresentation(const UserRecord& record) {
   Check(!ProtocolExportText(letter).empty(), "ProtocolExportText is not empty");
   const std::uint8_t graphics = GraphicsCode(record);
   Check(GraphicsFormText(graphics).size() == 6, "GraphicsFormText is 6 characters");
-  const std::string graphicsExport = GraphicsExportText(graphics);
+  const std::string_view graphicsExport = GraphicsExportText(graphics);
   Check(graphicsExport == "NONE" || graphicsExport == "ASCII" || graphicsExport == "COLOR",
         "GraphicsExportText is NONE, ASCII or COLOR");
   for (PreferenceFlag flag : AllPreferenceFlags)
@@ -114,13 +114,14 @@ void CheckExportLine(const UserRecord& record) {
   const std::string line = DelimitedLine(record);
   Check(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0,
         "the export line ends with CR LF");
-  std::string appended = "prefix";
+  OutputBuffer appended;
+  appended.Append("prefix");
   AppendDelimitedLine(appended, record);
-  Check(appended == "prefix" + line, "AppendDelimitedLine appends DelimitedLine");
+  Check(appended.View() == "prefix" + line, "AppendDelimitedLine appends DelimitedLine");
 
-  const std::string name = TrimTrailingBlanks(UserName(record));
-  const std::string city = TrimTrailingBlanks(CityState(record));
-  const std::string lastCall = LastCall(record);
+  const std::string name(TrimTrailingBlanks(UserName(record)));
+  const std::string city(TrimTrailingBlanks(CityState(record)));
+  const std::string lastCall(LastCall(record));
   const std::string protocol = ProtocolExportText(ProtocolLetter(record));
   if (HasQuoteOrComma(name) || HasQuoteOrComma(city) || HasQuoteOrComma(lastCall) ||
       HasQuoteOrComma(protocol))

@@ -60,9 +60,9 @@ inline const UserRecord& WalkRecord(const SortedUsers& users, std::size_t p) {
   constexpr std::size_t kAhead = 16;
   if (p + kAhead < users.index.size()) {
     const auto* ahead = users.table[static_cast<std::size_t>(users.index[p + kAhead])].bytes.data();
-    // A record need not start a cache line: it may touch three.
-    for (int at = 0; at < UserRecordSize; at += 64) __builtin_prefetch(ahead + at);
-    __builtin_prefetch(ahead + UserRecordSize - 1);
+    // A record is two cache lines (it is kept on a 64-byte boundary).
+    __builtin_prefetch(ahead);
+    __builtin_prefetch(ahead + 64);
   }
   return users.table[static_cast<std::size_t>(users.index[p])];
 }

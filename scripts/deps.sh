@@ -28,7 +28,7 @@ fuzz_bench_packages=(
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
   clang-tidy clang-format                # the static checks (scripts/tidy.sh) and the formatting
   libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
-  hyperfine                              # whole-process timings (bench/vxutil_timings.sh)
+  strace                                 # the system calls of the report (bench/report_syscalls.sh)
 )
 
 case $need in

@@ -26,7 +26,7 @@ char* PutItem(char* out, const UserRecord& record) {
   constexpr const UserFieldEntry& field = field_table::kFields[I];
   if constexpr (I > 0) *out++ = ',';
   *out++ = '"';
-  if constexpr (field.number != nullptr)
+  if constexpr (field.kind == FieldKind::Number)
     out = PutSignedNumber(out, field.number(record));
   else
     out = field.putExport(out, record);

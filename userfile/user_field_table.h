@@ -63,19 +63,20 @@ constexpr UserFieldEntry TextField(UserField field, std::string_view name, FormB
                                    char* (*putExport)(char*, const UserRecord&),
                                    std::string (*formText)(const UserRecord&),
                                    std::string (*plainText)(const UserRecord&)) {
-  return {field, name, box, nullptr, putExport, formText, plainText, nullptr};
+  return {field, FieldKind::Text, name, box, nullptr, putExport, formText, plainText, nullptr};
 }
 
 constexpr UserFieldEntry NumberField(UserField field, std::string_view name, FormBox box,
                                      std::int16_t (*number)(const UserRecord&),
                                      std::string (*formText)(const UserRecord&)) {
-  return {field, name, box, number, nullptr, formText, nullptr, nullptr};
+  return {field, FieldKind::Number, name, box, number, nullptr, formText, nullptr, nullptr};
 }
 
 template <PreferenceFlag F>
 constexpr UserFieldEntry FlagField(UserField field, std::string_view name, FormBox box) {
   return {
       field,
+      FieldKind::YesNo,
       name,
       box,
       nullptr,
@@ -130,6 +131,7 @@ inline constexpr std::array<UserFieldEntry, kUserFieldCount> kFields = {{
                 [](R r) { return Small(CallCount(r)); }),
     NumberField(F::Margin, "Margin", {18, 21, 26, " Margin     "}, ShownMarginOf, MarginFormText),
     {F::EchoOn,
+     FieldKind::YesNo,
      "EchoOn",
      {14, 21, 26, " Echo On    "},
      nullptr,

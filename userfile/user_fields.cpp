@@ -96,6 +96,13 @@ constexpr bool InFieldOrder() {
   return true;
 }
 static_assert(InFieldOrder());
+// The yes/no fields are EchoOn and the flags after it.
+constexpr bool YesNoFromEchoOn() {
+  for (const UserFieldEntry& entry : kFields)
+    if ((entry.kind == FieldKind::YesNo) != (entry.field >= UserField::EchoOn)) return false;
+  return true;
+}
+static_assert(YesNoFromEchoOn());
 constexpr std::size_t kFirstFlag = static_cast<std::size_t>(UserField::PromptBell);
 static_assert(kUserFieldCount - kFirstFlag == AllPreferenceFlags.size());
 

@@ -62,10 +62,15 @@ struct FormBox {
 // The most bytes a field's export text takes (the name, all 31 bytes).
 inline constexpr std::size_t kLongestExportText = UserNameWidth;
 
+// What a field's value is: a number, a yes/no setting (EchoOn and the
+// preference flags, with `isSet`), or any other text.
+enum class FieldKind { Text, Number, YesNo };
+
 // One field. A number field has `number` and no `putExport`; every other
 // field has `putExport` and `plainText` and no `number`.
 struct UserFieldEntry {
   UserField field;
+  FieldKind kind;
   std::string_view name;  // the CSV column and the JSON member
   FormBox box;            // where the detail form shows it
   // The value the export writes as a signed number (" 5", "-12") and csv

@@ -24,10 +24,14 @@ inline constexpr int PasswordWidth = 15;
 inline constexpr int CityStateWidth = 24;
 inline constexpr int LastCallWidth = 14;
 
-// A plain 128-byte value, exactly as stored in the file.
-struct UserRecord {
+// A plain 128-byte value, exactly as stored in the file. Kept on a 64-byte
+// boundary, so that a record is two whole cache lines: a walk over a
+// large table in another order than the file's fetches two lines a
+// record, not three.
+struct alignas(64) UserRecord {
   std::array<std::uint8_t, UserRecordSize> bytes{};
 };
+static_assert(sizeof(UserRecord) == UserRecordSize);
 
 // The bit numbers of PreferenceFlags; bits 6 and 12 to 15 have no name.
 enum class PreferenceFlag : int {

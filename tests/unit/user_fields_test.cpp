@@ -34,6 +34,8 @@ TEST(UserFields, EachFieldIsANumberOrATextAndTheYesNoFieldsHaveTheirValue) {
   for (const UserFieldEntry& entry : UserFields()) {
     const bool number = numbers.count(entry.field) > 0;
     EXPECT_EQ(entry.number != nullptr, number) << entry.name;
+    EXPECT_EQ(entry.kind == FieldKind::Number, number) << entry.name;
+    EXPECT_EQ(entry.kind == FieldKind::YesNo, entry.isSet != nullptr) << entry.name;
     EXPECT_EQ(entry.putExport != nullptr, !number) << entry.name;
     EXPECT_EQ(entry.plainText != nullptr, !number) << entry.name;
     EXPECT_NE(entry.formText, nullptr) << entry.name;
