@@ -311,7 +311,7 @@ void CheckCsv(std::int64_t n, const UserRecord& record) {
       if (field.number)
         expected = std::to_string(field.number(record));
       else
-        cli::AppendText(expected, TrimTrailingBlanks(field.exportText(record)), form);
+        cli::AppendText(expected, TrimTrailingBlanks(ExportText(field, record)), form);
       Check((*fields)[k++] == expected, "a CSV field is the export's text, trimmed");
     }
     if (form != cli::TextForm::Bytes) Check(ValidUtf8(row), "UTF-8 CSV is UTF-8");
