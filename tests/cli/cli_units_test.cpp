@@ -314,9 +314,9 @@ TEST(CommandLine, HelpForTheProgramAndEachCommand) {
 
 // ---- the report writer's sink ----
 
-// The sink is offered whole pages, once 64 KiB of them are gathered, with
-// the end of every line; after it refuses nothing more is offered, and the
-// walk stops.
+// The sink is offered whole pages, once kReportSendAtLeast of them are
+// gathered, with the end of every line; after it refuses nothing more is
+// offered, and the walk stops.
 TEST(ReportWriterSink, WholePagesAreOfferedWithTheirLineEndsUntilARefusal) {
   std::vector<std::string> offers;
   std::vector<std::vector<std::size_t>> ends;
@@ -329,9 +329,9 @@ TEST(ReportWriterSink, WholePagesAreOfferedWithTheirLineEndsUntilARefusal) {
   UserRecord r;
   r.bytes.fill('A');
   int walked = 0;
-  for (; walked < 5000 && !report.Failed(); ++walked) {
+  for (; walked < 20000 && !report.Failed(); ++walked) {
     report.UserLine(r);
-    report.PageStep(walked == 4999);
+    report.PageStep(walked == 19999);
   }
   report.Flush();
   EXPECT_TRUE(report.Failed());
@@ -339,7 +339,7 @@ TEST(ReportWriterSink, WholePagesAreOfferedWithTheirLineEndsUntilARefusal) {
   std::size_t pages = 0;
   for (std::size_t k = 0; k < offers.size(); ++k) {
     const std::string& offer = offers[k];
-    EXPECT_GE(offer.size(), 64u * 1024) << k;
+    EXPECT_GE(offer.size(), kReportSendAtLeast) << k;
     EXPECT_EQ(offer.substr(offer.size() - 3), "\f\r\n") << k;
     EXPECT_EQ(ends[k].back(), offer.size()) << k;
     std::size_t start = 0;
