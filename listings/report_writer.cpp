@@ -20,10 +20,6 @@ constexpr int kFooterIndent = 34;
 // A full page ends with this many empty lines before its footer.
 constexpr int kNaturalEmptyLines = 2;
 constexpr int kSortedEmptyLines = 1;
-// The pages gathered go to the sink once they hold this much (about 15
-// pages): a few system calls per page at most, and a large file written in
-// large pieces.
-constexpr std::size_t kSendAtLeast = 64 * 1024;
 // A user line: the name, the city/state, a level of at most 6 characters,
 // the gap and the date, then CR LF.
 constexpr std::size_t kLongestUserLine = UserNameWidth + CityStateWidth + 6 + 4 + 8 + 2;
@@ -77,7 +73,7 @@ void ReportWriter::PageStep(bool last) {
 void ReportWriter::Footer() {
   Line(std::string(kFooterIndent, ' ') + "Page " + " " + std::to_string(page_) + " ");
   Line("\f");
-  if (lines_.Size() >= kSendAtLeast) Flush();
+  if (lines_.Size() >= kReportSendAtLeast) Flush();
 }
 
 void ReportWriter::Flush() {

@@ -22,6 +22,12 @@ namespace vx {
 // its footer in natural order, with one in name order.
 enum class ReportOrder { Natural, Sorted };
 
+// The pages gathered go to the sink once they hold this much (about 60
+// pages): a few system calls per page at most, and a report to a file
+// written in pieces large enough to go at the file system's full speed,
+// while a slow printer still takes one piece in a few seconds.
+inline constexpr std::size_t kReportSendAtLeast = 256 * 1024;
+
 // Takes whole lines of the report, CR LF included; false when they could
 // not be sent, after which nothing more is offered.
 using ReportSink = std::function<bool(const ReportLines& lines)>;
@@ -30,7 +36,7 @@ using ReportSink = std::function<bool(const ReportLines& lines)>;
 // once, then for every record or position of the walk UserLine when it is
 // shown and PageStep after it, whether shown or not, with `last` true for
 // the walk's last one; then Flush. Pages go to the sink as they end, once
-// they make 64 KiB; Flush sends what is gathered (the last pages, the
+// they make kReportSendAtLeast; Flush sends what is gathered (the last pages, the
 // heading of a report without records, or the lines before a record that
 // cannot be read).
 class ReportWriter {

@@ -27,19 +27,20 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
   std::vector<UserRecord> table;
   if (recordCount <= kMostSortedRecords) {
     try {
-      table.resize(static_cast<std::size_t>(recordCount));  // every slot zeroed
+      table.reserve(static_cast<std::size_t>(recordCount));
     } catch (const std::bad_alloc&) {
-      table.clear();
+      table = {};
     }
   }
-  if (static_cast<std::int64_t>(table.size()) != recordCount) {
+  if (static_cast<std::int64_t>(table.capacity()) < recordCount) {
     FileClose(handle);
     FileErrorNumber = kOutOfMemory;
     FileErrorStop(scheme);
   }
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();
-    UserRecord& slot = table[static_cast<std::size_t>(r - 1)];
+    // Each slot starts zeroed, just before the record is read into it.
+    UserRecord& slot = table.emplace_back();
     if (!FetchUserRecord(handle, r, slot)) {
       // The file is closed before the program stops; closing resets the
       // error number, which the stop still has to show.

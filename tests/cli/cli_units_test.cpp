@@ -407,22 +407,43 @@ TEST(CommandLine, HelpForTheProgramAndEachCommand) {
 
 // ---- the report writer's sink ----
 
-TEST(ReportWriterSink, ARefusedPieceStopsTheReport) {
-  int offered = 0;
-  ReportWriter report(ReportOrder::Natural, [&offered](const ReportLines&) {
-    ++offered;
-    return false;
+// The sink is offered whole pages, once kReportSendAtLeast of them are
+// gathered, with the end of every line; after it refuses nothing more is
+// offered, and the walk stops.
+TEST(ReportWriterSink, WholePagesAreOfferedWithTheirLineEndsUntilARefusal) {
+  std::vector<std::string> offers;
+  std::vector<std::vector<std::size_t>> ends;
+  ReportWriter report(ReportOrder::Natural, [&](const ReportLines& lines) {
+    offers.emplace_back(lines.bytes);
+    ends.emplace_back(lines.ends.begin(), lines.ends.end());
+    return offers.size() < 2;
   });
   report.Heading();
   UserRecord r;
-  r.bytes.fill(' ');
-  // Far more than one piece's worth of pages.
-  for (int n = 1; n <= 5000; ++n) {
+  r.bytes.fill('A');
+  int walked = 0;
+  for (; walked < 20000 && !report.Failed(); ++walked) {
     report.UserLine(r);
-    report.PageStep(n == 5000);
+    report.PageStep(walked == 19999);
   }
   EXPECT_TRUE(report.Failed());
-  EXPECT_EQ(offered, 1) << "nothing is offered after the refusal";
+  ASSERT_EQ(offers.size(), 2u) << "nothing is offered after the refusal";
+  std::size_t pages = 0;
+  for (std::size_t k = 0; k < offers.size(); ++k) {
+    const std::string& offer = offers[k];
+    EXPECT_GE(offer.size(), kReportSendAtLeast) << k;
+    EXPECT_EQ(offer.substr(offer.size() - 3), "\f\r\n") << k;
+    EXPECT_EQ(ends[k].back(), offer.size()) << k;
+    std::size_t start = 0;
+    for (const std::size_t end : ends[k]) {
+      const std::string line = offer.substr(start, end - start);
+      EXPECT_EQ(line.find("\r\n"), line.size() - 2) << k << " " << start;
+      pages += line == "\f\r\n";
+      start = end;
+    }
+  }
+  // The walk stopped at the end of the refused offer's last page.
+  EXPECT_EQ(static_cast<std::size_t>(walked), pages * 57);
 }
 
 }  // namespace

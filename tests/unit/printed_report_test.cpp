@@ -13,6 +13,7 @@
 
 #include "expected_report.h"
 #include "fixture.h"
+#include "listings/report_writer.h"
 #include "platform/file_services.h"
 #include "platform/memory_printer.h"
 #include "platform/printer_adapters.h"
@@ -147,16 +148,16 @@ TEST_F(PrintedReportTest, Natural58PutsTheLastUserOnAPaddedSecondPage) {
   EXPECT_EQ(printer.ReportsEnded(), 1);
 }
 
-// The printer gets the report in whole pages, 64 KiB of them or more at a
-// time and the rest at the end: a few writes for a report of many pages,
-// in either order, and the heading alone of an empty report in one.
+// The printer gets the report in whole pages, many at a time: a piece once
+// the pages gathered make kReportSendAtLeast, the rest at the end, in
+// either order; the heading alone of an empty report in one.
 TEST_F(PrintedReportTest, ThePrinterGetsWholePagesManyAtATime) {
   const struct {
     int users;
     bool sorted;
     std::size_t writes;
   } cases[] = {{0, false, 1}, {0, true, 1},     {1, false, 1},  {58, false, 1},
-               {58, true, 1}, {2000, false, 3}, {2000, true, 3}};
+               {58, true, 1}, {4000, false, 2}, {4000, true, 2}};
   for (const auto& c : cases) {
     SetUp();
     WriteUsers(NumberedUsers(c.users));
@@ -171,7 +172,9 @@ TEST_F(PrintedReportTest, ThePrinterGetsWholePagesManyAtATime) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
       at += sizes[i];
       if (i + 1 < sizes.size()) {
-        EXPECT_GE(sizes[i], 64u * 1024) << c.users << " write " << i;
+        EXPECT_GE(sizes[i], kReportSendAtLeast) << c.users << " write " << i;
+        // The piece is sent at the first page end that reaches the size.
+        EXPECT_LT(sizes[i], kReportSendAtLeast + 5000) << c.users << " write " << i;
       }
       if (c.users > 0) {
         EXPECT_EQ(printer.Bytes().substr(at - 3, 3), "\f\r\n") << "a page end, write " << i;
