@@ -37,6 +37,10 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // The same written at `out` (room for kLongestUtf8OfCp437 bytes a
 // character); returns the end.
 char* PutCp437AsUtf8(char* out, std::string_view cp437);
+// CP437 text in UTF-8 as the screen shows it: every byte as its glyph, so
+// that none is a control character. Written at `out` (room for
+// kLongestUtf8OfCp437 bytes a character); returns the end.
+char* PutCp437Glyphs(char* out, std::string_view cp437);
 
 // Host text (a path, a setting) as a message may show it on a terminal:
 // every well-formed UTF-8 character as it is, except the controls (0 to

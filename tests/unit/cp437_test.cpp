@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -89,6 +90,43 @@ TEST(Cp437, TextToUtf8KeepsAsciiAndControlBytes) {
       {std::string("\0\x8e\xe1\xb0\xff", 5), std::string("\0", 1) + "Äß░\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.utf8;
+}
+
+// Long texts are converted eight bytes at a time where they can be: every
+// code at every place of a run of printable bytes, and the codes at the
+// edges of the printable range side by side, give what the conversion of
+// each byte alone gives.
+TEST(Cp437, LongTextsConvertAsEachByteAlone) {
+  const auto byteByByte = [](const std::string& text, bool glyphs) {
+    std::string out;
+    for (const char ch : text) {
+      const auto code = static_cast<std::uint8_t>(ch);
+      if (!glyphs && code < 0x80)
+        out += ch;
+      else
+        AppendUtf8(out, Cp437ToUnicode(code));
+    }
+    return out;
+  };
+  const auto converted = [](const std::string& text, bool glyphs) {
+    std::string out(text.size() * kLongestUtf8OfCp437, '\0');
+    const char* end = glyphs ? PutCp437Glyphs(out.data(), text) : PutCp437AsUtf8(out.data(), text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+  };
+  std::vector<std::string> texts;
+  for (int code = 0; code < 256; ++code)
+    for (std::size_t at = 0; at < 19; at += 3) {
+      std::string text(19, 'M');
+      text[at] = static_cast<char>(code);
+      texts.push_back(text);
+    }
+  texts.emplace_back("\x1f\x20\x7e\x7f\x80\xff\x20\x1f ABCDEFGH");
+  texts.emplace_back(std::string(8, '\x7f') + std::string(8, ' ') + std::string(8, '\x1f'));
+  for (const std::string& text : texts)
+    for (const bool glyphs : {false, true})
+      ASSERT_EQ(converted(text, glyphs), byteByByte(text, glyphs))
+          << (glyphs ? "glyphs of " : "UTF-8 of ") << EscapedForTerminal(text);
 }
 
 TEST(Cp437, DecodingUtf8TakesOneWellFormedCharacter) {
