@@ -25,16 +25,16 @@ constexpr std::int64_t kMillion = 1000000;
 
 void CsvRows(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(state.range(0));
-  std::string out;
+  OutputBuffer out;
   for (auto _ : state) {
-    out.clear();
+    out.Clear();
     std::int64_t n = 0;
     const cli::TextForm form = state.range(1) != 0 ? cli::TextForm::Utf8 : cli::TextForm::Bytes;
     for (const UserRecord& r : users) cli::AppendCsvRow(out, ++n, r, form);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.Size()));
 }
 BENCHMARK(CsvRows)
     ->ArgNames({"records", "utf8"})
@@ -45,15 +45,15 @@ BENCHMARK(CsvRows)
 
 void JsonLines(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(state.range(0));
-  std::string out;
+  OutputBuffer out;
   for (auto _ : state) {
-    out.clear();
+    out.Clear();
     std::int64_t n = 0;
     for (const UserRecord& r : users) cli::AppendJsonLine(out, ++n, r);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.View().data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.Size()));
 }
 BENCHMARK(JsonLines)->Arg(kBoardSize)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 

@@ -157,16 +157,19 @@ Failure WalkFileOrder(const CommandOptions& options, UserSource& source, OutputF
 Outcome RunExport(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const bool terminal = out.Terminal();
   return {WalkFileOrder(options, source, out, [&](std::int64_t, const UserRecord& record) {
-    if (terminal)
-      AppendLineForTerminal(out.Pending(), DelimitedLine(record));
-    else
-      out.Pending() += DelimitedLine(record);
+    if (!terminal) {
+      AppendDelimitedLine(out.Pending(), record);
+      return;
+    }
+    char line[kLongestDelimitedLine];
+    const char* end = PutDelimitedLine(line, record);
+    AppendLineForTerminal(out.Pending(), {line, static_cast<std::size_t>(end - line)});
   })};
 }
 
 Outcome RunCsv(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const TextForm form = RecordText(options, out, TextForm::Utf8);
-  out.Pending() += CsvHeader();
+  out.Pending().Append(CsvHeader());
   return {WalkFileOrder(options, source, out, [&](std::int64_t n, const UserRecord& record) {
     AppendCsvRow(out.Pending(), n, record, form);
   })};
@@ -184,24 +187,27 @@ Outcome RunList(const CommandOptions& options, UserSource& source, OutputFile& o
   return {Walk(
       options, source, out, [] {},
       [&](std::int64_t, const UserRecord& record) {
-        AppendText(out.Pending(), ListLineText(record, order), form);
-        out.Pending() += '\n';
+        char line[kLongestListLine];
+        const char* end = PutListLine(line, record, order);
+        AppendText(out.Pending(), {line, static_cast<std::size_t>(end - line)}, form);
+        out.Pending().Append('\n');
       },
       [&](bool) { out.FlushWhenFull(); })};
 }
 
 Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const bool terminal = out.Terminal();
+  OutputBuffer shown;
   ReportWriter report(options.sort ? ReportOrder::Sorted : ReportOrder::Natural,
-                      [&out, terminal](const ReportLines& lines) {
+                      [&out, &shown, terminal](const ReportLines& lines) {
                         if (!terminal) return out.Write(lines.bytes);
-                        std::string shown;
+                        shown.Clear();
                         std::size_t from = 0;
                         for (const std::size_t end : lines.ends) {
                           AppendLineForTerminal(shown, lines.bytes.substr(from, end - from));
                           from = end;
                         }
-                        return out.Write(shown);
+                        return out.Write(shown.View());
                       });
   const Failure failure = Walk(
       options, source, out, [&] { report.Heading(); },
@@ -218,7 +224,7 @@ Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& o
   const Failure failure =
       ForEachRecord(source, [&](std::int64_t n, const UserRecord& record, bool) {
         if (!MatchesSearchName(record, searchName)) return true;
-        out.Pending() += DetailText(record, n, form);
+        out.Pending().Append(DetailText(record, n, form));
         found = true;
         return false;  // the first match only, as the find tool shows it
       });
@@ -233,7 +239,7 @@ Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& o
 Outcome RunCheck(UserSource& source, OutputFile& out) {
   CheckFindings findings;
   if (const Failure failure = CheckUserFile(source, findings)) return {failure};
-  out.Pending() += CheckReport(findings);
+  out.Pending().Append(CheckReport(findings));
   return {{}, findings.Problems() == 0 ? kExitOk : kExitProblems};
 }
 

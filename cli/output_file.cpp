@@ -126,11 +126,11 @@ Failure OutputFile::Open(const std::string& path, FileIdentity users) {
   return {};
 }
 
-bool OutputFile::WritePending() {
+bool OutputFile::WriteBytes(std::string_view bytes) {
   if (error_) return false;
   std::size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t put = write(fd_, pending_.data() + done, pending_.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       error_ = HostFailure(errno);
@@ -138,17 +138,23 @@ bool OutputFile::WritePending() {
     }
     done += static_cast<std::size_t>(put);
   }
-  pending_.clear();
   return true;
 }
 
+bool OutputFile::WritePending() {
+  const bool written = WriteBytes(pending_.View());
+  if (written) pending_.Clear();
+  return written;
+}
+
 bool OutputFile::FlushWhenFull() {
-  if (pending_.size() < kWriteChunk) return !error_;
+  if (pending_.Size() < kWriteChunk) return !error_;
   return WritePending();
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-  pending_ += bytes;
+  if (pending_.Empty() && bytes.size() >= kWriteChunk) return WriteBytes(bytes);
+  pending_.Append(bytes);
   return FlushWhenFull();
 }
 
@@ -183,7 +189,7 @@ void OutputFile::Abandon() {
 }
 
 void OutputFile::Discard() {
-  pending_.clear();
+  pending_.Clear();
   if (ownsFd_ && fd_ >= 0) close(fd_);
   ownsFd_ = false;
   fd_ = -1;

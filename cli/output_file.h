@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "cli/failure.h"
+#include "userfile/output_buffer.h"
 
 namespace vx::cli {
 
@@ -42,12 +43,14 @@ class OutputFile {
   // control.
   bool Terminal() const { return terminal_; }
 
-  // The bytes not yet written: commands append to it, then call Flush.
-  std::string& Pending() { return pending_; }
+  // The bytes not yet written: commands format straight into it, then
+  // call FlushWhenFull.
+  OutputBuffer& Pending() { return pending_; }
   // Writes the pending bytes once they make a large enough chunk; false
   // once a write failed (Error tells why).
   bool FlushWhenFull();
-  // Appends bytes and writes them when enough are gathered.
+  // Appends bytes and writes them when enough are gathered; a large piece
+  // with nothing pending before it is written as it is, without a copy.
   bool Write(std::string_view bytes);
 
   // Writes what is pending, closes and puts the file in place. An empty
@@ -65,6 +68,7 @@ class OutputFile {
 
  private:
   bool WritePending();
+  bool WriteBytes(std::string_view bytes);
 
   std::string target_;     // the file named; empty for standard output
   std::string temporary_;  // the file written, renamed over target_ at the end
@@ -73,7 +77,7 @@ class OutputFile {
   bool terminal_ = false;
   mode_t mode_ = 0666;  // permission bits the finished file gets
   Failure error_;
-  std::string pending_;
+  OutputBuffer pending_;
 };
 
 }  // namespace vx::cli

@@ -66,12 +66,22 @@ std::optional<int> PackedDateDay(PackedDate date) {
   return fields.year * 10000 + fields.month * 100 + fields.day;
 }
 
-std::string IsoDate(int day) {
-  const auto digits = [](int value, std::size_t width) {
-    std::string text = std::to_string(value);
-    return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+char* PutIsoDate(char* out, int day) {
+  const auto digits = [&out](int value, int width) {
+    for (int k = width - 1; k >= 0; --k, value /= 10) out[k] = static_cast<char>('0' + value % 10);
+    out += width;
   };
-  return digits(day / 10000, 4) + "-" + digits(day / 100 % 100, 2) + "-" + digits(day % 100, 2);
+  digits(day / 10000, 4);
+  *out++ = '-';
+  digits(day / 100 % 100, 2);
+  *out++ = '-';
+  digits(day % 100, 2);
+  return out;
+}
+
+std::string IsoDate(int day) {
+  char text[10];
+  return std::string(text, PutIsoDate(text, day));
 }
 
 bool IsNoCallDate(std::string_view firstEight) {

@@ -45,6 +45,9 @@ std::optional<int> PackedDateDay(PackedDate date);
 
 // A day YYYYMMDD in ISO 8601 form, "1994-01-14".
 std::string IsoDate(int day);
+// The same written at `out` (10 bytes, for a year of four digits);
+// returns the end.
+char* PutIsoDate(char* out, int day);
 
 // True when the last call's first 8 characters hold no date at all:
 // only blanks and NULs, or "00-00-00" as a board writes for a slot that

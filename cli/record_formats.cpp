@@ -1,68 +1,116 @@
 #include "cli/record_formats.h"
 
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
-#include "userfile/user_fields.h"
+#include "userfile/user_field_table.h"
 
 namespace vx::cli {
 
 namespace {
 
-void AppendCsvText(std::string& out, const std::string& text, TextForm form) {
-  out += ',';
-  std::string field;
-  AppendText(field, TrimTrailingBlanks(text), form);
-  AppendCsvField(out, field);
+// The most bytes a decimal number up to 64 bits takes, sign included.
+constexpr std::size_t kLongestNumber = 20;
+// The most a CSV item takes after its comma: an export text in its longest
+// form, every byte of it a doubled quote at worst, between quotes.
+constexpr std::size_t kLongestCsvText = 2 * kLongestExportText * kLongestTextOfByte + 2;
+constexpr std::size_t kLongestCsvRow = kLongestNumber + kUserFieldCount * (1 + kLongestCsvText) + 2;
+// A JSON line: its members, each a key of at most 24 characters with its
+// quotes, comma and colon and a number or a date, and its texts, six bytes
+// a byte at worst, between quotes.
+constexpr std::size_t kJsonMembers = 42;
+constexpr std::size_t kJsonTexts = 10;
+constexpr std::size_t kLongestJsonLine =
+    kJsonMembers * (28 + kLongestNumber) + kJsonTexts * (6 * kLongestExportText + 2) + 4;
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-void AppendCsvNumber(std::string& out, long long value) {
-  out += ',';
-  out += std::to_string(value);
+// True when every byte of the text is printable ASCII (32 to 126), which
+// every form writes as it is.
+bool PlainAscii(std::string_view text) {
+  for (const char ch : text)
+    if (static_cast<unsigned char>(ch) - 0x20u >= 0x5Fu) return false;
+  return true;
 }
 
-void AppendJsonKey(std::string& out, std::string_view key) {
-  out += ",\"";
-  out += key;
-  out += "\":";
+// A CSV item after its comma: a number in plain decimal, a text as the
+// export writes it without its trailing blanks, in the form asked for and
+// quoted where it needs it. The text is written in place; only a text that
+// needs quotes or conversion is copied once more.
+template <std::size_t I>
+char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
+  constexpr const UserFieldEntry& field = field_table::kFields[I];
+  *out++ = ',';
+  if constexpr (field.kind == FieldKind::Number) {
+    return PutDecimal(out, static_cast<long long>(field.number(record)));
+  } else {
+    const char* end = field.putExport(out, record);
+    const std::string_view text =
+        TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out)));
+    if ((form == TextForm::Bytes || PlainAscii(text)) && !CsvNeedsQuotes(text))
+      return out + text.size();
+    char stored[kLongestExportText];
+    std::memcpy(stored, text.data(), text.size());
+    char converted[kLongestExportText * kLongestTextOfByte];
+    const char* convertedEnd = PutText(converted, {stored, text.size()}, form);
+    return PutCsvField(out, {converted, static_cast<std::size_t>(convertedEnd - converted)});
+  }
 }
 
-void AppendJsonNumber(std::string& out, std::string_view key, long long value) {
-  AppendJsonKey(out, key);
-  out += std::to_string(value);
+template <std::size_t... I>
+char* PutCsvItems(char* out, const UserRecord& record, TextForm form, std::index_sequence<I...>) {
+  ((out = PutCsvItem<I>(out, record, form)), ...);
+  return out;
 }
 
-void AppendJsonBool(std::string& out, std::string_view key, bool value) {
-  AppendJsonKey(out, key);
-  out += value ? "true" : "false";
+char* PutJsonKey(char* out, std::string_view key, std::string_view suffix = {}) {
+  *out++ = ',';
+  *out++ = '"';
+  out = Put(out, key);
+  out = Put(out, suffix);
+  *out++ = '"';
+  *out++ = ':';
+  return out;
 }
 
-void AppendJsonText(std::string& out, std::string_view key, std::string_view cp437) {
-  AppendJsonKey(out, key);
-  AppendJsonString(out, cp437);
+char* PutJsonNumber(char* out, std::string_view key, long long value) {
+  return PutDecimal(PutJsonKey(out, key), value);
+}
+
+char* PutJsonBool(char* out, std::string_view key, bool value) {
+  return Put(PutJsonKey(out, key), value ? "true" : "false");
 }
 
 // A day in ISO 8601 form, or null for none.
-void AppendJsonDate(std::string& out, std::string_view key, std::optional<int> day) {
-  AppendJsonKey(out, key);
-  if (day)
-    out += '"' + IsoDate(*day) + '"';
-  else
-    out += "null";
+char* PutJsonDate(char* out, std::string_view key, std::optional<int> day) {
+  out = PutJsonKey(out, key);
+  if (!day) return Put(out, "null");
+  *out++ = '"';
+  out = PutIsoDate(out, *day);
+  *out++ = '"';
+  return out;
+}
+
+// A field's export text, as the export writes it.
+std::string_view ExportTextAt(char* text, const UserFieldEntry& entry, const UserRecord& record) {
+  return {text, static_cast<std::size_t>(entry.putExport(text, record) - text)};
 }
 
 // A field under its name, decoded: a number field as its number, a yes/no
 // field as true or false, any other as its export text.
-void AppendJsonField(std::string& out, UserField field, const UserRecord& record) {
+char* PutJsonField(char* out, UserField field, const UserRecord& record) {
   const UserFieldEntry& entry = FieldEntry(field);
-  if (entry.number)
-    AppendJsonNumber(out, entry.name, entry.number(record));
-  else if (entry.isSet)
-    AppendJsonBool(out, entry.name, entry.isSet(record));
-  else
-    AppendJsonText(out, entry.name, ExportText(entry, record));
+  if (entry.number) return PutJsonNumber(out, entry.name, entry.number(record));
+  if (entry.isSet) return PutJsonBool(out, entry.name, entry.isSet(record));
+  char text[kLongestExportText];
+  return PutJsonString(PutJsonKey(out, entry.name), ExportTextAt(text, entry, record));
 }
 
 }  // namespace
@@ -76,53 +124,55 @@ std::string CsvHeader() {
   return header + "\r\n";
 }
 
-void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
+// The record number, then the fields in the table's order, which is the
+// export's, walked when this is compiled.
+void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record,
                   TextForm form) {
-  out += std::to_string(recordNumber);
-  for (const UserFieldEntry& field : UserFields()) {
-    if (field.number)
-      AppendCsvNumber(out, field.number(record));
-    else
-      AppendCsvText(out, ExportText(field, record), form);
-  }
-  out += "\r\n";
+  char* at = PutDecimal(out.Reserve(kLongestCsvRow), static_cast<long long>(recordNumber));
+  at = PutCsvItems(at, record, form, std::make_index_sequence<kUserFieldCount>());
+  *at++ = '\r';
+  *at++ = '\n';
+  out.Commit(at);
 }
 
 // The members in their documented order, which is not the export's: the
 // fields as decoded, with the raw codes beside their names.
-void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecord& record) {
-  out += "{\"";
-  out += kRecordNumberName;
-  out += "\":";
-  out += std::to_string(recordNumber);
-  AppendJsonBool(out, "Listable", IsListable(record));
-  AppendJsonField(out, UserField::UserName, record);
-  AppendJsonField(out, UserField::CityState, record);
-  AppendJsonField(out, UserField::SecurityLevel, record);
+void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record) {
+  char* at = Put(out.Reserve(kLongestJsonLine), "{\"");
+  at = Put(at, kRecordNumberName);
+  at = Put(at, "\":");
+  at = PutDecimal(at, static_cast<long long>(recordNumber));
+  at = PutJsonBool(at, "Listable", IsListable(record));
+  at = PutJsonField(at, UserField::UserName, record);
+  at = PutJsonField(at, UserField::CityState, record);
+  at = PutJsonField(at, UserField::SecurityLevel, record);
   // The day of the last call's MM-DD-YY (YY of 80 or more 19YY, else
   // 20YY), and the whole field without its trailing blanks, time included.
   const std::string_view lastCall = FieldEntry(UserField::LastCall).name;
-  const std::string called(TrimTrailingBlanks(LastCall(record)));
-  AppendJsonDate(out, lastCall, ParseCallDate(called.substr(0, 8)));
-  AppendJsonText(out, std::string(lastCall) + "Text", called);
-  const std::string_view subscribed = FieldEntry(UserField::SubscriptionDate).name;
-  AppendJsonDate(out, subscribed, PackedDateDay(SubscriptionDate(record)));
-  AppendJsonText(out, std::string(subscribed) + "Text",
-                 ExportText(FieldEntry(UserField::SubscriptionDate), record));
-  AppendJsonField(out, UserField::CallCount, record);
-  AppendJsonField(out, UserField::DownloadCount, record);
-  AppendJsonField(out, UserField::UploadCount, record);
-  AppendJsonText(out, "ProtocolLetter", std::string(1, ProtocolLetter(record)));
-  AppendJsonField(out, UserField::Protocol, record);
-  AppendJsonNumber(out, "GraphicsCode", GraphicsCode(record));
-  AppendJsonField(out, UserField::Graphics, record);
+  const std::string_view called = TrimTrailingBlanks(LastCall(record));
+  at = PutJsonDate(at, lastCall, ParseCallDate(called.substr(0, 8)));
+  at = PutJsonString(PutJsonKey(at, lastCall, "Text"), called);
+  const UserFieldEntry& subscribed = FieldEntry(UserField::SubscriptionDate);
+  at = PutJsonDate(at, subscribed.name, PackedDateDay(SubscriptionDate(record)));
+  char text[kLongestExportText];
+  at = PutJsonString(PutJsonKey(at, subscribed.name, "Text"),
+                     ExportTextAt(text, subscribed, record));
+  at = PutJsonField(at, UserField::CallCount, record);
+  at = PutJsonField(at, UserField::DownloadCount, record);
+  at = PutJsonField(at, UserField::UploadCount, record);
+  const char letter = ProtocolLetter(record);
+  at = PutJsonString(PutJsonKey(at, "ProtocolLetter"), std::string_view(&letter, 1));
+  at = PutJsonField(at, UserField::Protocol, record);
+  at = PutJsonNumber(at, "GraphicsCode", GraphicsCode(record));
+  at = PutJsonField(at, UserField::Graphics, record);
   // As stored, where the export and the form show at most 72.
-  AppendJsonNumber(out, FieldEntry(UserField::Margin).name, Margin(record));
-  AppendJsonField(out, UserField::EchoOn, record);
-  AppendJsonNumber(out, "PreferenceFlags", PreferenceFlags(record));
+  at = PutJsonNumber(at, FieldEntry(UserField::Margin).name, Margin(record));
+  at = PutJsonField(at, UserField::EchoOn, record);
+  at = PutJsonNumber(at, "PreferenceFlags", PreferenceFlags(record));
   for (const UserFieldEntry& flag : PreferenceFlagFields())
-    AppendJsonField(out, flag.field, record);
-  out += "}\n";
+    at = PutJsonBool(at, flag.name, flag.isSet(record));
+  at = Put(at, "}\n");
+  out.Commit(at);
 }
 
 std::string DetailText(const UserRecord& record, std::int64_t recordNumber, TextForm form) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/text_encoding.h"
+#include "userfile/output_buffer.h"
 #include "userfile/user_record.h"
 
 namespace vx::cli {
@@ -21,8 +22,8 @@ std::string CsvHeader();
 // items, every text without its trailing blanks and with the numbers in
 // plain decimal ("12", "-5") rather than the export's blank-led form;
 // fields quoted by RFC 4180 where they need it. Text in the form asked
-// for (UTF-8 in the usual case).
-void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord& record,
+// for (UTF-8 in the usual case). Formatted straight into `out`.
+void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record,
                   TextForm form);
 
 // One JSON object on one line, "\n" included, UTF-8: the record number,
@@ -32,7 +33,7 @@ void AppendCsvRow(std::string& out, std::int64_t recordNumber, const UserRecord&
 // null where the record holds no real day, each with its text as stored
 // beside it (LastCallText, SubscriptionDateText). The password is never
 // written.
-void AppendJsonLine(std::string& out, std::int64_t recordNumber, const UserRecord& record);
+void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record);
 
 // The detail form's values as lines "Label        : value", "\n" ended,
 // in the form's reading order; the password is shown as the form shows it

@@ -58,7 +58,7 @@ StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile&
     OutputFile picture;
     Failure failure = picture.Open(options.svgFile, {source.device, source.inode});
     if (!failure) {
-      picture.Pending() = StatsSvg(stats, title);
+      picture.Pending().Append(StatsSvg(stats, title));
       failure = picture.Finish();
     }
     if (failure) return {{}, failure};
@@ -66,17 +66,17 @@ StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile&
 
   switch (options.statsForm) {
     case StatsForm::Json:
-      out.Pending() += StatsJson(stats, title);
+      out.Pending().Append(StatsJson(stats, title));
       break;
     case StatsForm::Chart: {
       const bool toTerminal = options.outputFile.empty() && isatty(STDOUT_FILENO) == 1;
-      out.Pending() += StatsTable(
+      out.Pending().Append(StatsTable(
           stats, title,
-          ChooseBarGlyphs(toTerminal, std::getenv("NO_COLOR"), EnvironmentLocaleIsUtf8()));
+          ChooseBarGlyphs(toTerminal, std::getenv("NO_COLOR"), EnvironmentLocaleIsUtf8())));
       break;
     }
     case StatsForm::Table:
-      out.Pending() += StatsTable(stats, title, std::nullopt);
+      out.Pending().Append(StatsTable(stats, title, std::nullopt));
       break;
   }
   return {};

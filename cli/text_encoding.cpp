@@ -1,6 +1,7 @@
 #include "cli/text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -8,32 +9,54 @@
 namespace vx::cli {
 
 void AppendScreenUtf8(std::string& out, std::string_view cp437) {
-  for (const char ch : cp437) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+  AppendText(out, cp437, TextForm::Screen);
+}
+
+char* PutText(char* out, std::string_view cp437, TextForm form) {
+  switch (form) {
+    case TextForm::Bytes:
+      if (!cp437.empty()) std::memcpy(out, cp437.data(), cp437.size());
+      return out + cp437.size();
+    case TextForm::Utf8:
+      return PutCp437AsUtf8(out, cp437);
+    case TextForm::Screen:
+      return PutCp437Glyphs(out, cp437);
+  }
+  return out;
+}
+
+void AppendText(OutputBuffer& out, std::string_view cp437, TextForm form) {
+  out.Commit(PutText(out.Reserve(cp437.size() * kLongestTextOfByte), cp437, form));
 }
 
 void AppendText(std::string& out, std::string_view cp437, TextForm form) {
-  switch (form) {
-    case TextForm::Bytes:
-      out += cp437;
-      return;
-    case TextForm::Utf8:
-      out += Cp437ToUtf8(cp437);
-      return;
-    case TextForm::Screen:
-      AppendScreenUtf8(out, cp437);
-      return;
-  }
+  const std::size_t had = out.size();
+  out.resize(had + cp437.size() * kLongestTextOfByte);
+  out.resize(static_cast<std::size_t>(PutText(out.data() + had, cp437, form) - out.data()));
+}
+
+namespace {
+
+// A line vx writes as a terminal may show it, written at `out` (room for
+// kLongestTextOfByte bytes a byte).
+char* PutLineForTerminal(char* out, std::string_view line) {
+  static constexpr std::string_view kLineEnd = "\r\n", kPageEnd = "\f\r\n";
+  if (line == kPageEnd) return PutText(out, line, TextForm::Bytes);
+  const bool ended = line.size() >= kLineEnd.size() && line.substr(line.size() - 2) == kLineEnd;
+  out = PutText(out, ended ? line.substr(0, line.size() - 2) : line, TextForm::Screen);
+  return ended ? PutText(out, kLineEnd, TextForm::Bytes) : out;
+}
+
+}  // namespace
+
+void AppendLineForTerminal(OutputBuffer& out, std::string_view line) {
+  out.Commit(PutLineForTerminal(out.Reserve(line.size() * kLongestTextOfByte), line));
 }
 
 void AppendLineForTerminal(std::string& out, std::string_view line) {
-  static constexpr std::string_view kLineEnd = "\r\n", kPageEnd = "\f\r\n";
-  if (line == kPageEnd) {
-    out += line;
-    return;
-  }
-  const bool ended = line.size() >= kLineEnd.size() && line.substr(line.size() - 2) == kLineEnd;
-  AppendScreenUtf8(out, ended ? line.substr(0, line.size() - 2) : line);
-  if (ended) out += kLineEnd;
+  const std::size_t had = out.size();
+  out.resize(had + line.size() * kLongestTextOfByte);
+  out.resize(static_cast<std::size_t>(PutLineForTerminal(out.data() + had, line) - out.data()));
 }
 
 std::string ArgumentToCp437(std::string_view argument) {
@@ -53,90 +76,101 @@ std::string ArgumentToCp437(std::string_view argument) {
   return converted;
 }
 
-void AppendCsvField(std::string& out, std::string_view text) {
-  // One pass over the text (find_first_of searches the set once per byte).
-  bool needsQuotes = false;
-  for (const char ch : text)
-    if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n') {
-      needsQuotes = true;
-      break;
-    }
-  if (!needsQuotes) {
-    out += text;
-    return;
-  }
-  out += '"';
+char* PutCsvField(char* out, std::string_view text) {
+  if (!CsvNeedsQuotes(text)) return PutText(out, text, TextForm::Bytes);
+  *out++ = '"';
   for (const char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
+    if (ch == '"') *out++ = '"';
+    *out++ = ch;
   }
-  out += '"';
+  *out++ = '"';
+  return out;
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  const std::size_t had = out.size();
+  out.resize(had + 2 * text.size() + 2);
+  out.resize(static_cast<std::size_t>(PutCsvField(out.data() + had, text) - out.data()));
 }
 
 namespace {
 
-// One character of a JSON string: the double quote, the backslash and the
-// control characters 0 to 31 escaped (\n, \r, \t, \b, \f or \u00XX), every
-// other one as UTF-8.
-void AppendJsonCharacter(std::string& out, char32_t cp) {
+// One character of a JSON string written at `out` (at most 6 bytes): the
+// double quote, the backslash and the control characters 0 to 31 and 127
+// escaped (\n, \r, \t, \b, \f or \u00XX), every other one as UTF-8.
+char* PutJsonCharacter(char* out, char32_t cp) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto escape = [&out](char letter) {
+    *out++ = '\\';
+    *out++ = letter;
+    return out;
+  };
   switch (cp) {
     case '"':
-      out += "\\\"";
-      return;
+      return escape('"');
     case '\\':
-      out += "\\\\";
-      return;
+      return escape('\\');
     case '\n':
-      out += "\\n";
-      return;
+      return escape('n');
     case '\r':
-      out += "\\r";
-      return;
+      return escape('r');
     case '\t':
-      out += "\\t";
-      return;
+      return escape('t');
     case '\b':
-      out += "\\b";
-      return;
+      return escape('b');
     case '\f':
-      out += "\\f";
-      return;
+      return escape('f');
     default:
       break;
   }
   if (cp < 0x20 || cp == 0x7F) {
-    out += "\\u00";
-    out += kHex[cp >> 4];
-    out += kHex[cp & 15];
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else {
-    AppendUtf8(out, cp);
+    std::memcpy(out, "\\u00", 4);
+    out[4] = kHex[cp >> 4];
+    out[5] = kHex[cp & 15];
+    return out + 6;
   }
+  if (cp < 0x80) {
+    *out++ = static_cast<char>(cp);
+    return out;
+  }
+  return PutUtf8(out, cp);
 }
+
+// The longest a character takes in a JSON string.
+constexpr std::size_t kLongestJsonCharacter = 6;
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view cp437) {
-  out += '"';
+char* PutJsonString(char* out, std::string_view cp437) {
+  *out++ = '"';
   for (const char ch : cp437) {
     const auto code = static_cast<std::uint8_t>(ch);
-    AppendJsonCharacter(out, code < 0x80 ? char32_t{code} : Cp437ToUnicode(code));
+    // Plain printable ASCII, the most of any name, is written as it is.
+    if (code >= 0x20 && code < 0x7F && ch != '"' && ch != '\\')
+      *out++ = ch;
+    else
+      out = PutJsonCharacter(out, code < 0x80 ? char32_t{code} : Cp437ToUnicode(code));
   }
-  out += '"';
+  *out++ = '"';
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view cp437) {
+  const std::size_t had = out.size();
+  out.resize(had + kLongestJsonCharacter * cp437.size() + 2);
+  out.resize(static_cast<std::size_t>(PutJsonString(out.data() + had, cp437) - out.data()));
 }
 
 void AppendJsonUtf8String(std::string& out, std::string_view utf8) {
   out += '"';
+  char bytes[kLongestJsonCharacter];
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
-    if (cp) {
-      AppendJsonCharacter(out, *cp);
-    } else {
-      AppendJsonCharacter(out, 0xFFFD);
+    std::optional<char32_t> cp = DecodeUtf8(utf8, pos);
+    if (!cp) {
+      cp = 0xFFFD;
       ++pos;
     }
+    out.append(bytes, PutJsonCharacter(bytes, *cp));
   }
   out += '"';
 }

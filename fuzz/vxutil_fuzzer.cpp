@@ -34,6 +34,7 @@
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "userfile/delimited_line.h"
+#include "userfile/output_buffer.h"
 #include "userfile/record_count.h"
 #include "userfile/user_fields.h"
 #include "userfile/user_record.h"
@@ -299,8 +300,9 @@ void CheckCommandLine(const cli::ParsedCommandLine& parsed) {
 void CheckCsv(std::int64_t n, const UserRecord& record) {
   for (const cli::TextForm form :
        {cli::TextForm::Bytes, cli::TextForm::Utf8, cli::TextForm::Screen}) {
-    std::string row;
-    cli::AppendCsvRow(row, n, record, form);
+    OutputBuffer formatted;
+    cli::AppendCsvRow(formatted, n, record, form);
+    const std::string row(formatted.View());
     const std::optional<std::vector<std::string>> fields = CsvRow(row);
     Check(fields.has_value(), "a CSV row is RFC 4180");
     Check(fields->size() == 1 + kUserFieldCount, "a CSV row has 25 fields");
@@ -320,8 +322,9 @@ void CheckCsv(std::int64_t n, const UserRecord& record) {
 }
 
 void CheckJson(std::int64_t n, const UserRecord& record) {
-  std::string line;
-  cli::AppendJsonLine(line, n, record);
+  OutputBuffer formatted;
+  cli::AppendJsonLine(formatted, n, record);
+  const std::string line(formatted.View());
   const auto members = JsonReader(line).Object();
   Check(members.has_value(), "a JSON line is one well-formed object");
   Check(NoControls(line, "\n"), "a JSON line holds no raw control character");
