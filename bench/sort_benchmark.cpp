@@ -29,7 +29,7 @@ void LoadAndSort(benchmark::State& state) {
     const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
     SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
-    benchmark::DoNotOptimize(sorted.index.data());
+    benchmark::DoNotOptimize(sorted.users.data());
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -47,11 +47,27 @@ void LoadAndSortLastFirstDescending(benchmark::State& state) {
     const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
     SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
-    benchmark::DoNotOptimize(sorted.index.data());
+    benchmark::DoNotOptimize(sorted.users.data());
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(LoadAndSortLastFirstDescending)->Arg(32767)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The sort alone by the 31-byte name, the listed users already in memory.
+void SortListedUsersByName(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  std::vector<ListedUser> listed;
+  for (const UserRecord& r : MakeUsers(count))
+    listed.push_back(ListedUserOf(r, static_cast<std::uint32_t>(listed.size()), true));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<ListedUser> users = listed;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(SortUsersByName(std::move(users), 0).users.data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(SortListedUsersByName)->Arg(32767)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The index sort alone by the 31-byte name, the table already in memory.
 void IndexSortByName(benchmark::State& state) {

@@ -87,48 +87,51 @@ Failure WalkNatural(const CommandOptions& options, UserSource& source, OutputFil
 }
 
 // Name order: every record loaded, converted and sorted as vx sorts them,
-// then `begin`, as vx starts its report only once the table is sorted, and
-// the walk position by position.
+// then `begin`, as vx starts its report only once the users are sorted,
+// and the walk position by position. What is kept of each record is what
+// a listing shows (ListedUser), decided as it is loaded, so `emit` gets a
+// record that holds the name, city/state, security level and the last
+// call's first 8 characters, and nothing else: enough for the list and
+// the report, the two outputs in name order.
 template <typename Begin, typename Emit, typename After>
 Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
                    Emit emit, After after) {
-  // The same limit as vx's sorted listings: a table too large to hold is
+  // The same limit as vx's sorted listings: a file too large to hold is
   // refused with "Out of memory", a file before anything is read, a stream
   // once it has brought one record too many.
   if (!source.stream && source.count > kMostSortedRecords) return ProgramFailure(kOutOfMemory);
-  std::vector<UserRecord> table;
-  std::vector<bool> passes;
+  std::vector<ListedUser> users;
   try {
-    table.reserve(static_cast<std::size_t>(source.count));
-    passes.reserve(static_cast<std::size_t>(source.count));
+    users.reserve(static_cast<std::size_t>(source.count));
   } catch (const std::bad_alloc&) {
     return ProgramFailure(kOutOfMemory);
   }
   bool tooMany = false;
-  const Failure failure = ForEachRecord(source, [&](std::int64_t, const UserRecord& stored, bool) {
-    if (table.size() >= static_cast<std::size_t>(kMostSortedRecords)) {
-      tooMany = true;
-      return false;
-    }
-    Presented p = Present(options, stored);
-    try {
-      table.push_back(p.record);
-      passes.push_back(p.passes);
-    } catch (const std::bad_alloc&) {
-      tooMany = true;
-      return false;
-    }
-    return true;
-  });
+  const Failure failure =
+      ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored, bool) {
+        if (users.size() >= static_cast<std::size_t>(kMostSortedRecords)) {
+          tooMany = true;
+          return false;
+        }
+        const Presented p = Present(options, stored);
+        try {
+          users.push_back(ListedUserOf(p.record, static_cast<std::uint32_t>(n - 1),
+                                       Shown(options, p.record, p.passes)));
+        } catch (const std::bad_alloc&) {
+          tooMany = true;
+          return false;
+        }
+        return true;
+      });
   if (tooMany) return ProgramFailure(kOutOfMemory);
   if (failure) return failure;
-  const SortedUsers sorted = SortUsersByName(std::move(table), options.descending ? 1 : 0);
+  const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);
   begin();
-  const std::size_t positions = sorted.index.size();
+  const std::size_t positions = sorted.users.size();
+  UserRecord scratch;
   for (std::size_t p = 0; p < positions && !out.Error(); ++p) {
-    const auto slot = static_cast<std::size_t>(sorted.index[p]);
-    const UserRecord& record = sorted.table[slot];
-    if (Shown(options, record, passes[slot])) emit(static_cast<std::int64_t>(slot) + 1, record);
+    const ListedUser& user = sorted.users[p];
+    if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, ShownRecord(user, scratch));
     after(p + 1 == positions);
   }
   return {};

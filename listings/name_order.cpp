@@ -173,19 +173,10 @@ void SortInto(SortKey* from, SortKey* to, std::size_t n, std::size_t byte, const
   std::copy(from, from + n, to);
 }
 
-// The positions of the first `count` entries in sorted order. With
-// `listable`, also IsListable of each entry's record, by its position
-// before the sort: taken in the same pass over the table, which reads it
-// in order.
-std::vector<SortKey> SortedKeys(const Members& members, std::size_t count,
-                                std::vector<std::uint8_t>* listable = nullptr) {
+// The positions of the first `count` entries in sorted order.
+std::vector<SortKey> SortedKeys(const Members& members, std::size_t count) {
   std::vector<SortKey> keys(count);
-  if (listable) listable->resize(count);
-  for (std::size_t p = 0; p < count; ++p) {
-    keys[p] = members.Key(static_cast<std::uint32_t>(p));
-    if (listable)
-      (*listable)[p] = IsListable((*members.table)[static_cast<std::size_t>(members.values[p])]);
-  }
+  for (std::size_t p = 0; p < count; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p));
   std::vector<SortKey> spare(count);
   SortInPlace(keys.data(), spare.data(), count, 0, members);
   return keys;
@@ -207,24 +198,122 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
   for (std::size_t p = 0; p < keys.size(); ++p) index[p] = values[keys[p].position];
 }
 
-// IndexSort by the name over the whole table, with the records'
-// listability taken in the same pass.
-SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction) {
-  SortedUsers users;
-  users.table = std::move(table);
-  const std::size_t count = users.table.size();
-  FillIndex(users.index, 0, static_cast<std::int64_t>(count));
-  // Before the sort the index is 0, 1, 2, ...: an entry's position is its
-  // slot.
-  const Members members{&users.table, users.index.data(), 0, UserNameWidth, direction != 0};
-  std::vector<std::uint8_t> listableBySlot;
-  const std::vector<SortKey> keys = SortedKeys(members, count, &listableBySlot);
-  users.listable.resize(count);
-  for (std::size_t p = 0; p < count; ++p) {
-    users.index[p] = static_cast<std::int32_t>(keys[p].position);
-    users.listable[p] = listableBySlot[keys[p].position];
+ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown) {
+  ListedUser user;
+  const std::uint8_t* bytes = record.bytes.data();
+  std::memcpy(user.name.data(), bytes + field_offset::UserName, user.name.size());
+  user.shown = shown ? 1 : 0;
+  std::memcpy(user.city.data(), bytes + field_offset::CityState, user.city.size());
+  std::memcpy(user.lastCall.data(), bytes + field_offset::LastCall, user.lastCall.size());
+  std::memcpy(user.level.data(), bytes + field_offset::SecurityLevel, user.level.size());
+  user.slot = slot;
+  return user;
+}
+
+const UserRecord& ShownRecord(const ListedUser& user, UserRecord& scratch) {
+  scratch = UserRecord{};
+  std::uint8_t* bytes = scratch.bytes.data();
+  std::memcpy(bytes + field_offset::UserName, user.name.data(), user.name.size());
+  std::memcpy(bytes + field_offset::CityState, user.city.data(), user.city.size());
+  std::memcpy(bytes + field_offset::LastCall, user.lastCall.data(), user.lastCall.size());
+  std::memcpy(bytes + field_offset::SecurityLevel, user.level.data(), user.level.size());
+  return scratch;
+}
+
+namespace {
+
+// The order of the users: by name, ascending or descending; then by slot.
+struct NameOrder {
+  bool descending;
+
+  // Byte `at` of the name as the radix sees it: complemented when
+  // descending, so that ascending buckets give descending names.
+  unsigned Byte(const ListedUser& user, std::size_t at) const {
+    return descending ? 255u - user.name[at] : user.name[at];
   }
-  return users;
+  bool Before(const ListedUser& a, const ListedUser& b) const {
+    const int order = std::memcmp(a.name.data(), b.name.data(), a.name.size());
+    if (order != 0) return descending ? order > 0 : order < 0;
+    return a.slot < b.slot;
+  }
+};
+
+// Runs this short are sorted by their keys rather than by their next byte.
+constexpr std::size_t kKeyedRun = 384;
+
+// Sorts a short run of users whose names agree before byte `at`: a key of
+// each, the next 8 bytes of its name and its place in the run, sorted by
+// comparison (the whole name and the slot where two keys agree), then the
+// users put in that order through a copy of the run.
+void SortShortRun(ListedUser* users, std::size_t n, std::size_t at, const NameOrder& order) {
+  struct Key {
+    std::uint64_t bytes;
+    std::uint32_t place;
+  };
+  Key keys[kKeyedRun];
+  const std::size_t taken = std::min<std::size_t>(8, UserNameWidth - at);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t word = BigEndian(users[i].name.data() + at, 8, taken);
+    keys[i] = {order.descending ? ~word : word, static_cast<std::uint32_t>(i)};
+  }
+  std::sort(keys, keys + n, [users, &order](const Key& a, const Key& b) {
+    if (a.bytes != b.bytes) return a.bytes < b.bytes;
+    return order.Before(users[a.place], users[b.place]);
+  });
+  ListedUser run[kKeyedRun];
+  std::copy(users, users + n, run);
+  for (std::size_t i = 0; i < n; ++i) users[i] = run[keys[i].place];
+}
+
+// Sorts users whose names agree before byte `at`: by that byte into 256
+// buckets, moved in place (each user goes straight to the bucket it
+// belongs in), then each bucket by the next byte; a short run by its keys
+// (SortShortRun). Where the names are used up, the slots order them.
+void SortByNameFrom(ListedUser* users, std::size_t n, std::size_t at, const NameOrder& order) {
+  for (; at < UserNameWidth && n > kKeyedRun; ++at) {
+    std::size_t counts[256] = {};
+    for (std::size_t i = 0; i < n; ++i) ++counts[order.Byte(users[i], at)];
+    std::size_t next[256], end[256];
+    std::size_t start = 0;
+    bool shared = false;  // every name has the same byte here: it decides nothing
+    for (unsigned b = 0; b < 256; ++b) {
+      shared |= counts[b] == n;
+      next[b] = start;
+      start += counts[b];
+      end[b] = start;
+    }
+    if (shared) continue;
+    for (unsigned b = 0; b < 256; ++b) {
+      while (next[b] < end[b]) {
+        ListedUser carried = users[next[b]];
+        unsigned to = order.Byte(carried, at);
+        while (to != b) {
+          std::swap(carried, users[next[to]++]);
+          to = order.Byte(carried, at);
+        }
+        users[next[b]++] = carried;
+      }
+    }
+    std::size_t from = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+      if (counts[b] > 1) SortByNameFrom(users + from, counts[b], at + 1, order);
+      from += counts[b];
+    }
+    return;
+  }
+  if (n <= kKeyedRun)
+    SortShortRun(users, n, std::min<std::size_t>(at, UserNameWidth - 1), order);
+  else
+    std::sort(users, users + n, [&order](const ListedUser& a, const ListedUser& b) {
+      return order.Before(a, b);  // many of one name: by slot
+    });
+}
+
+}  // namespace
+
+SortedUsers SortUsersByName(std::vector<ListedUser> users, int direction) {
+  SortByNameFrom(users.data(), users.size(), 0, NameOrder{direction != 0});
+  return {std::move(users)};
 }
 
 }  // namespace vx

@@ -1,9 +1,10 @@
 // The name order's pure pieces, shared by vx's listings and report and by
-// vxutil: the LAST FIRST name form, and the sort of an index over a table
-// of records by the 31-byte name as raw bytes. Nothing here reads an
-// option or a file.
+// vxutil: the LAST FIRST name form, the sort of an index over a table of
+// records by one of their members as raw bytes, and the users of a file in
+// order of their 31-byte names. Nothing here reads an option or a file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,39 +37,49 @@ void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_
 void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& index,
                std::int64_t count, int direction, int memberOffset, int memberSize);
 
-// A table of records and the walk over it in name order.
+// What a listing in name order shows of one record: the name as it is
+// shown (LAST FIRST already applied where asked for), the city/state, the
+// security level as stored and the first 8 characters of the last call,
+// whether the record is shown at all, and its slot in the file. 72 bytes
+// where the record is 128, so that the order of a large file is built in
+// little memory and the walk in name order reads it in sequence.
+struct ListedUser {
+  std::array<std::uint8_t, UserNameWidth> name;
+  std::uint8_t shown;  // 1: the listing shows the record, 0: it passes over it
+  std::array<std::uint8_t, CityStateWidth> city;
+  std::array<std::uint8_t, 8> lastCall;  // the first 8 of its 14 characters
+  std::array<std::uint8_t, 2> level;     // SecurityLevel's two bytes as stored
+  std::uint32_t slot;                    // the record number less one
+};
+static_assert(sizeof(ListedUser) == 72);
+
+// The shown fields of `record`, in slot `slot`.
+ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown);
+
+// The user as a record holding exactly the fields a listing shows (name,
+// city/state, security level, the last call's first 8 characters), every
+// other byte 0: what the list line and the report line are written from.
+// `scratch` holds it; the reference is to it.
+const UserRecord& ShownRecord(const ListedUser& user, UserRecord& scratch);
+
+// The users in name order: a listing walks them from first to last.
 struct SortedUsers {
-  std::vector<UserRecord> table;    // record r at table[r - 1]
-  std::vector<std::int32_t> index;  // the walk: table[index[p]] for p = 0 .. size - 1
-  // IsListable of the record at each position of the walk, taken as the
-  // table was sorted, so that the walk reads no record it does not show.
-  std::vector<std::uint8_t> listable;
+  std::vector<ListedUser> users;
 };
 
-// The screen-free core of the sorted order: takes a table whose names are
-// already in the form to be shown and sorts an index over all of it by the
-// 31-byte name, ascending for direction 0 and descending for any other
-// value; users of the same name keep their file order. Reads no option and
-// no file, so the program and the command-line companion build the same
-// order.
-SortedUsers SortUsersByName(std::vector<UserRecord> table, int direction);
+// The screen-free core of the sorted order: takes users whose names are
+// already in the form to be shown and puts them in order by the 31-byte
+// name as unsigned bytes, ascending for direction 0 and descending for any
+// other value; users of the same name keep their file order (their slots
+// ascending). Sorted in place, a byte of the name at a time (radix), so
+// that a million users sort in their own 72 MB and in a few passes over
+// them. Reads no option and no file, so the program and the command-line
+// companion build the same order.
+SortedUsers SortUsersByName(std::vector<ListedUser> users, int direction);
 
-// The record at position p of the walk. It asks the memory for the record
-// a few positions on meanwhile, so that a walk over a large table does not
-// wait for each record in turn.
-inline const UserRecord& WalkRecord(const SortedUsers& users, std::size_t p) {
-  constexpr std::size_t kAhead = 16;
-  if (p + kAhead < users.index.size()) {
-    const auto* ahead = users.table[static_cast<std::size_t>(users.index[p + kAhead])].bytes.data();
-    // A record is two cache lines (it is kept on a 64-byte boundary).
-    __builtin_prefetch(ahead);
-    __builtin_prefetch(ahead + 64);
-  }
-  return users.table[static_cast<std::size_t>(users.index[p])];
-}
-
-// The most records the sorted order holds in memory: 512 MiB of records,
-// far beyond any board's user file and within a small machine's memory.
+// The most records the sorted order holds in memory: 288 MiB of listed
+// users, far beyond any board's user file and within a small machine's
+// memory.
 inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 22;
 
 }  // namespace vx

@@ -168,10 +168,12 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
-    const std::size_t positions = sorted.index.size();
+    const std::size_t positions = sorted.users.size();
+    UserRecord scratch;
     for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
       StepBoundary();
-      if (sorted.listable[p]) report.UserLine(WalkRecord(sorted, p));
+      const ListedUser& user = sorted.users[p];
+      if (user.shown) report.UserLine(ShownRecord(user, scratch));
       report.PageStep(p + 1 == positions);
     }
     report.Flush();

@@ -183,10 +183,11 @@ void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& opt
 
   ListPosition at;
   SetUpListScreen(fileSpec, options, scheme);
+  UserRecord scratch;
   for (std::int64_t p = 0; p < count; ++p) {
     if (p > 0) StepBoundary();
-    const auto position = static_cast<std::size_t>(p);
-    if (users.listable[position]) WriteListLine(at, WalkRecord(users, position), kSortedList);
+    const ListedUser& user = users.users[static_cast<std::size_t>(p)];
+    if (user.shown) WriteListLine(at, ShownRecord(user, scratch), kSortedList);
     if (PageStep(at, p == count - 1, kSortedList, scheme)) {
       EscEnd(handle, kSortedList);
       return;

@@ -21,27 +21,28 @@ void ApplyNameOrder(UserRecord& record, const OutputOptions& options) {
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOptions& options,
                             const ColourScheme& scheme) {
   if (recordCount <= 0) return {};
-  // The table is the whole file in memory: a file too large for it is
-  // refused with the program's own warning, not ended by a failed
-  // allocation (or one that takes the machine's memory).
-  std::vector<UserRecord> table;
+  // What is listed of every record is held in memory: a file too large
+  // for it is refused with the program's own warning, not ended by a
+  // failed allocation (or one that takes the machine's memory).
+  std::vector<ListedUser> users;
   if (recordCount <= kMostSortedRecords) {
     try {
-      table.reserve(static_cast<std::size_t>(recordCount));
+      users.reserve(static_cast<std::size_t>(recordCount));
     } catch (const std::bad_alloc&) {
-      table = {};
+      users = {};
     }
   }
-  if (static_cast<std::int64_t>(table.capacity()) < recordCount) {
+  if (static_cast<std::int64_t>(users.capacity()) < recordCount) {
     FileClose(handle);
     FileErrorNumber = kOutOfMemory;
     FileErrorStop(scheme);
   }
+  UserRecord record;
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();
-    // Each slot starts zeroed, just before the record is read into it.
-    UserRecord& slot = table.emplace_back();
-    if (!FetchUserRecord(handle, r, slot)) {
+    // Each record is read into a zeroed slot.
+    record = UserRecord{};
+    if (!FetchUserRecord(handle, r, record)) {
       // The file is closed before the program stops; closing resets the
       // error number, which the stop still has to show.
       const int error = FileErrorNumber;
@@ -50,12 +51,14 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
       FileErrorStop(scheme);
     }
     // The conversion is made once, before sorting: the sort key is the
-    // name as it will be shown. The option is read for every record, so an
-    // F3 pressed during the load applies from the next record on.
-    ApplyNameOrder(slot, options);
+    // name as it will be shown, and listability is that of the converted
+    // record. The option is read for every record, so an F3 pressed during
+    // the load applies from the next record on.
+    ApplyNameOrder(record, options);
+    users.push_back(ListedUserOf(record, static_cast<std::uint32_t>(r - 1), IsListable(record)));
   }
   const int direction = options.DirectionOption == "OFF" ? 0 : 1;
-  return SortUsersByName(std::move(table), direction);
+  return SortUsersByName(std::move(users), direction);
 }
 
 }  // namespace vx

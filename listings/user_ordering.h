@@ -1,8 +1,8 @@
 // The two orders of the listings and the report as the output options ask
 // for them. Natural order reads record after record, each name converted
-// by ApplyNameOrder; the sorted order loads every record of the file into
-// a table sized to the file, converts the names, and sorts an index over
-// it by name (listings/name_order.h).
+// by ApplyNameOrder; the sorted order reads every record of the file,
+// converts its name, keeps what the listing shows of it (ListedUser) and
+// sorts those by name (listings/name_order.h).
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@ namespace vx {
 // FIRST form (ConvertToLastFirst).
 void ApplyNameOrder(UserRecord& record, const OutputOptions& options);
 
-// Every record of the open user file, names converted when
-// NameOrderOption is "ON", and the index sorted by name in the direction
+// Every record of the open user file as a listing shows it, names
+// converted when NameOrderOption is "ON", sorted by name in the direction
 // of DirectionOption (SortUsersByName). A record that cannot be read closes
 // the file and stops the program (FileErrorStop); so does a file of more
-// than kMostSortedRecords records, or one whose table cannot be had, with
+// than kMostSortedRecords records, or one whose users cannot be held, with
 // "Out of memory" (14), before anything is read.
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOptions& options,
                             const ColourScheme& scheme);

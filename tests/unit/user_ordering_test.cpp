@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "listings/list_line.h"
 #include "listings/name_order.h"
 #include "listings/output_options.h"
 #include "platform/file_services.h"
@@ -189,32 +190,51 @@ TEST(IndexSort, OrdersAsAStableSortOfTheWholeMemberWouldInBothDirections) {
   }
 }
 
-TEST(SortUsersByName, UsersOfTheSameNameKeepTheirFileOrderAndTheWalkKnowsWhoIsListed) {
+TEST(SortUsersByName, UsersOfTheSameNameKeepTheirFileOrderInBothDirections) {
+  // Runs of one name longer and shorter than those sorted by comparison,
+  // names that agree in long prefixes, and bytes above 127.
   std::vector<UserRecord> table;
-  for (int i = 0; i < 300; ++i) {
-    UserRecord record = Named(i % 3 == 0 ? "SAME NAME" : "OTHER " + std::to_string(i % 7),
-                              static_cast<std::uint8_t>(i));
-    record.bytes[46] = i % 5 == 0 ? 0 : 1;  // every fifth has security level 0
-    record.bytes[47] = 0;
-    table.push_back(record);
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = i % 3 == 0   ? "SAME NAME"
+                       : i % 3 == 1 ? "OTHER " + std::to_string(i % 7)
+                                    : std::string(25, 'P') + static_cast<char>(0x7A + i % 9);
+    table.push_back(Named(name, static_cast<std::uint8_t>(i)));
   }
+  std::vector<ListedUser> listed;
+  for (std::uint32_t slot = 0; slot < table.size(); ++slot)
+    listed.push_back(ListedUserOf(table[slot], slot, slot % 5 != 0));
   for (int direction : {0, 1}) {
-    const SortedUsers users = SortUsersByName(table, direction);
-    ASSERT_EQ(users.index.size(), 300u);
-    ASSERT_EQ(users.listable.size(), 300u);
-    for (std::size_t p = 0; p < 300; ++p) {
-      const UserRecord& record = users.table[static_cast<std::size_t>(users.index[p])];
-      EXPECT_EQ(users.listable[p] != 0, IsListable(record)) << p;
-      EXPECT_EQ(&WalkRecord(users, p), &record) << p;
-      if (p == 0) continue;
-      const UserRecord& before = users.table[static_cast<std::size_t>(users.index[p - 1])];
-      if (UserName(before) == UserName(record)) {
-        EXPECT_LT(users.index[p - 1], users.index[p]) << "file order among equal names, " << p;
-      } else {
-        EXPECT_EQ(UserName(before) < UserName(record), direction == 0) << p;
-      }
+    std::vector<std::uint32_t> expected(table.size());
+    for (std::uint32_t slot = 0; slot < table.size(); ++slot) expected[slot] = slot;
+    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const int order = std::memcmp(table[a].bytes.data(), table[b].bytes.data(), UserNameWidth);
+      return direction == 0 ? order < 0 : order > 0;
+    });
+    const SortedUsers sorted = SortUsersByName(listed, direction);
+    ASSERT_EQ(sorted.users.size(), table.size());
+    for (std::size_t p = 0; p < table.size(); ++p) {
+      const ListedUser& user = sorted.users[p];
+      ASSERT_EQ(user.slot, expected[p]) << p << " " << direction;
+      EXPECT_EQ(user.shown != 0, user.slot % 5 != 0) << p;
     }
   }
+}
+
+TEST(SortUsersByName, AListedUserHoldsWhatTheListingsShow) {
+  UserRecord record = Named("JOHN Q ADAMS", 9);
+  for (std::size_t i = 31; i < 128; ++i) record.bytes[i] = static_cast<std::uint8_t>(i);
+  const ListedUser user = ListedUserOf(record, 41, true);
+  EXPECT_EQ(user.slot, 41u);
+  EXPECT_EQ(user.shown, 1);
+  UserRecord scratch;
+  const UserRecord& shown = ShownRecord(user, scratch);
+  EXPECT_EQ(&shown, &scratch);
+  EXPECT_EQ(UserName(shown), UserName(record));
+  EXPECT_EQ(CityState(shown), CityState(record));
+  EXPECT_EQ(SecurityLevel(shown), SecurityLevel(record));
+  EXPECT_EQ(LastCall(shown).substr(0, 8), LastCall(record).substr(0, 8));
+  EXPECT_EQ(ListLineText(shown, ListOrder::Sorted), ListLineText(record, ListOrder::Sorted));
+  EXPECT_EQ(ListLineText(shown, ListOrder::Natural), ListLineText(record, ListOrder::Natural));
 }
 
 TEST(IndexSort, OnlyTheFirstCountEntriesMove) {
@@ -251,20 +271,23 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
     program.Options.NameOrderOption = c.nameOrder;
     program.Options.DirectionOption = c.direction;
     const int handle = OpenUserFile("D:\\USERS", scheme);
-    const SortedUsers users =
+    const SortedUsers sorted =
         LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
     FileClose(handle);
-    ASSERT_EQ(users.table.size(), 300u);
-    ASSERT_EQ(users.index.size(), 300u);
-    for (int r = 0; r < 300; ++r) {
-      const std::string stored(TrimTrailingBlanks(UserName(records[r])));
-      EXPECT_EQ(TrimTrailingBlanks(UserName(users.table[r])),
+    ASSERT_EQ(sorted.users.size(), 300u);
+    std::vector<bool> seen(300);
+    for (const ListedUser& user : sorted.users) {
+      ASSERT_LT(user.slot, 300u);
+      seen[user.slot] = true;
+      const std::string stored(TrimTrailingBlanks(UserName(records[user.slot])));
+      UserRecord scratch;
+      EXPECT_EQ(TrimTrailingBlanks(UserName(ShownRecord(user, scratch))),
                 c.converted ? LastFirstName(stored) : stored);
-      EXPECT_EQ(users.table[r].bytes[127], r % 256);  // record r + 1 in slot r
     }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
     for (int p = 1; p < 300; ++p) {
-      const int order = std::memcmp(users.table[users.index[p - 1]].bytes.data(),
-                                    users.table[users.index[p]].bytes.data(), 31);
+      const int order =
+          std::memcmp(sorted.users[p - 1].name.data(), sorted.users[p].name.data(), UserNameWidth);
       if (c.descending)
         ASSERT_GT(order, 0);
       else
@@ -276,11 +299,10 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
 TEST_F(UserOrderingTest, EmptyFileLoadsNothing) {
   drive.Write("USERS", "");
   const int handle = OpenUserFile("D:\\USERS", scheme);
-  const SortedUsers users =
+  const SortedUsers sorted =
       LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
   FileClose(handle);
-  EXPECT_TRUE(users.table.empty());
-  EXPECT_TRUE(users.index.empty());
+  EXPECT_TRUE(sorted.users.empty());
 }
 
 TEST_F(UserOrderingTest, AFailedReadClosesTheFileThenStopsWithItsError) {
