@@ -28,7 +28,7 @@ constexpr std::size_t kLongestJsonLine =
     kJsonMembers * (28 + kLongestNumber) + kJsonTexts * (6 * kLongestExportText + 2) + 4;
 
 char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
