@@ -128,10 +128,10 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);
   begin();
   const std::size_t positions = sorted.users.size();
-  UserRecord scratch;
+  ShownRecord shown;
   for (std::size_t p = 0; p < positions && !out.Error(); ++p) {
     const ListedUser& user = sorted.users[p];
-    if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, ShownRecord(user, scratch));
+    if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
     after(p + 1 == positions);
   }
   return {};

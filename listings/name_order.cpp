@@ -210,14 +210,13 @@ ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown
   return user;
 }
 
-const UserRecord& ShownRecord(const ListedUser& user, UserRecord& scratch) {
-  scratch = UserRecord{};
-  std::uint8_t* bytes = scratch.bytes.data();
+const UserRecord& ShownRecord::Of(const ListedUser& user) {
+  std::uint8_t* bytes = record_.bytes.data();
   std::memcpy(bytes + field_offset::UserName, user.name.data(), user.name.size());
   std::memcpy(bytes + field_offset::CityState, user.city.data(), user.city.size());
   std::memcpy(bytes + field_offset::LastCall, user.lastCall.data(), user.lastCall.size());
   std::memcpy(bytes + field_offset::SecurityLevel, user.level.data(), user.level.size());
-  return scratch;
+  return record_;
 }
 
 namespace {
@@ -265,6 +264,20 @@ void SortShortRun(ListedUser* users, std::size_t n, std::size_t at, const NameOr
   for (std::size_t i = 0; i < n; ++i) users[i] = run[keys[i].place];
 }
 
+// The first byte from `at` on in which not every name agrees with the
+// first one; UserNameWidth when they agree to the end.
+std::size_t SharedUpTo(const ListedUser* users, std::size_t n, std::size_t at) {
+  std::size_t shared = UserNameWidth;
+  const std::uint8_t* first = users[0].name.data();
+  for (std::size_t i = 1; i < n && shared > at; ++i) {
+    const std::uint8_t* name = users[i].name.data();
+    std::size_t k = at;
+    while (k < shared && name[k] == first[k]) ++k;
+    shared = k;
+  }
+  return shared;
+}
+
 // Sorts users whose names agree before byte `at`: by that byte into 256
 // buckets, moved in place (each user goes straight to the bucket it
 // belongs in), then each bucket by the next byte; a short run by its keys
@@ -282,7 +295,12 @@ void SortByNameFrom(ListedUser* users, std::size_t n, std::size_t at, const Name
       start += counts[b];
       end[b] = start;
     }
-    if (shared) continue;
+    if (shared) {
+      // Names that agree here often agree further on (one first name, one
+      // last name): the bytes they all share are passed over at once.
+      at = SharedUpTo(users, n, at + 1) - 1;
+      continue;
+    }
     for (unsigned b = 0; b < 256; ++b) {
       while (next[b] < end[b]) {
         ListedUser carried = users[next[b]];

@@ -56,11 +56,18 @@ static_assert(sizeof(ListedUser) == 72);
 // The shown fields of `record`, in slot `slot`.
 ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown);
 
-// The user as a record holding exactly the fields a listing shows (name,
+// A user as a record holding exactly the fields a listing shows (name,
 // city/state, security level, the last call's first 8 characters), every
 // other byte 0: what the list line and the report line are written from.
-// `scratch` holds it; the reference is to it.
-const UserRecord& ShownRecord(const ListedUser& user, UserRecord& scratch);
+// One record is held and its four fields rewritten for each user.
+class ShownRecord {
+ public:
+  // The record of `user`; good until the next call.
+  const UserRecord& Of(const ListedUser& user);
+
+ private:
+  UserRecord record_{};
+};
 
 // The users in name order: a listing walks them from first to last.
 struct SortedUsers {

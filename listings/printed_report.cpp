@@ -169,11 +169,11 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   if (begun) {
     report.Heading();
     const std::size_t positions = sorted.users.size();
-    UserRecord scratch;
+    ShownRecord shown;
     for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
       StepBoundary();
       const ListedUser& user = sorted.users[p];
-      if (user.shown) report.UserLine(ShownRecord(user, scratch));
+      if (user.shown) report.UserLine(shown.Of(user));
       report.PageStep(p + 1 == positions);
     }
     report.Flush();

@@ -183,11 +183,11 @@ void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& opt
 
   ListPosition at;
   SetUpListScreen(fileSpec, options, scheme);
-  UserRecord scratch;
+  ShownRecord shown;
   for (std::int64_t p = 0; p < count; ++p) {
     if (p > 0) StepBoundary();
     const ListedUser& user = users.users[static_cast<std::size_t>(p)];
-    if (user.shown) WriteListLine(at, ShownRecord(user, scratch), kSortedList);
+    if (user.shown) WriteListLine(at, shown.Of(user), kSortedList);
     if (PageStep(at, p == count - 1, kSortedList, scheme)) {
       EscEnd(handle, kSortedList);
       return;

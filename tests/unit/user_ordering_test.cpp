@@ -190,32 +190,51 @@ TEST(IndexSort, OrdersAsAStableSortOfTheWholeMemberWouldInBothDirections) {
   }
 }
 
-TEST(SortUsersByName, UsersOfTheSameNameKeepTheirFileOrderInBothDirections) {
+// The order a stable sort of the whole 31-byte names gives.
+std::vector<std::uint32_t> StableNameOrder(const std::vector<UserRecord>& table, int direction) {
+  std::vector<std::uint32_t> order(table.size());
+  for (std::uint32_t slot = 0; slot < table.size(); ++slot) order[slot] = slot;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = std::memcmp(table[a].bytes.data(), table[b].bytes.data(), UserNameWidth);
+    return direction == 0 ? c < 0 : c > 0;
+  });
+  return order;
+}
+
+TEST(SortUsersByName, OrdersAsAStableSortOfTheNamesInBothDirections) {
   // Runs of one name longer and shorter than those sorted by comparison,
-  // names that agree in long prefixes, and bytes above 127.
-  std::vector<UserRecord> table;
+  // names that agree in long prefixes, bytes above 127; and names of
+  // random length from a small alphabet, which tie often and at every
+  // depth.
+  std::vector<UserRecord> patterned;
   for (int i = 0; i < 3000; ++i) {
     std::string name = i % 3 == 0   ? "SAME NAME"
                        : i % 3 == 1 ? "OTHER " + std::to_string(i % 7)
-                                    : std::string(25, 'P') + static_cast<char>(0x7A + i % 9);
-    table.push_back(Named(name, static_cast<std::uint8_t>(i)));
+                                    : std::string(20, 'P') + static_cast<char>(0x7A + i % 9) +
+                                          static_cast<char>('A' + i % 4);
+    patterned.push_back(Named(name, static_cast<std::uint8_t>(i)));
   }
-  std::vector<ListedUser> listed;
-  for (std::uint32_t slot = 0; slot < table.size(); ++slot)
-    listed.push_back(ListedUserOf(table[slot], slot, slot % 5 != 0));
-  for (int direction : {0, 1}) {
-    std::vector<std::uint32_t> expected(table.size());
-    for (std::uint32_t slot = 0; slot < table.size(); ++slot) expected[slot] = slot;
-    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const int order = std::memcmp(table[a].bytes.data(), table[b].bytes.data(), UserNameWidth);
-      return direction == 0 ? order < 0 : order > 0;
-    });
-    const SortedUsers sorted = SortUsersByName(listed, direction);
-    ASSERT_EQ(sorted.users.size(), table.size());
-    for (std::size_t p = 0; p < table.size(); ++p) {
-      const ListedUser& user = sorted.users[p];
-      ASSERT_EQ(user.slot, expected[p]) << p << " " << direction;
-      EXPECT_EQ(user.shown != 0, user.slot % 5 != 0) << p;
+  std::mt19937 random(7);
+  const std::string alphabet = "AB \xff";
+  std::vector<UserRecord> tying;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name(random() % 32, ' ');
+    for (char& ch : name) ch = alphabet[random() % alphabet.size()];
+    tying.push_back(Named(name));
+  }
+  for (const std::vector<UserRecord>* table : {&patterned, &tying}) {
+    std::vector<ListedUser> listed;
+    for (std::uint32_t slot = 0; slot < table->size(); ++slot)
+      listed.push_back(ListedUserOf((*table)[slot], slot, slot % 5 != 0));
+    for (int direction : {0, 1}) {
+      const std::vector<std::uint32_t> expected = StableNameOrder(*table, direction);
+      const SortedUsers sorted = SortUsersByName(listed, direction);
+      ASSERT_EQ(sorted.users.size(), table->size());
+      for (std::size_t p = 0; p < table->size(); ++p) {
+        const ListedUser& user = sorted.users[p];
+        ASSERT_EQ(user.slot, expected[p]) << p << " " << direction;
+        EXPECT_EQ(user.shown != 0, user.slot % 5 != 0) << p;
+      }
     }
   }
 }
@@ -226,15 +245,26 @@ TEST(SortUsersByName, AListedUserHoldsWhatTheListingsShow) {
   const ListedUser user = ListedUserOf(record, 41, true);
   EXPECT_EQ(user.slot, 41u);
   EXPECT_EQ(user.shown, 1);
-  UserRecord scratch;
-  const UserRecord& shown = ShownRecord(user, scratch);
-  EXPECT_EQ(&shown, &scratch);
+  ShownRecord records;
+  // A user with more in every field first: nothing of it may stay behind.
+  UserRecord longer = Named(std::string(31, 'W'), 0xEE);
+  records.Of(ListedUserOf(longer, 1, true));
+  const UserRecord& shown = records.Of(user);
   EXPECT_EQ(UserName(shown), UserName(record));
   EXPECT_EQ(CityState(shown), CityState(record));
   EXPECT_EQ(SecurityLevel(shown), SecurityLevel(record));
   EXPECT_EQ(LastCall(shown).substr(0, 8), LastCall(record).substr(0, 8));
   EXPECT_EQ(ListLineText(shown, ListOrder::Sorted), ListLineText(record, ListOrder::Sorted));
   EXPECT_EQ(ListLineText(shown, ListOrder::Natural), ListLineText(record, ListOrder::Natural));
+  const auto inField = [](std::size_t i, std::size_t offset, std::size_t width) {
+    return i >= offset && i < offset + width;
+  };
+  for (std::size_t i = 0; i < 128; ++i) {
+    if (!inField(i, field_offset::UserName, 31) && !inField(i, field_offset::CityState, 24) &&
+        !inField(i, field_offset::LastCall, 8) && !inField(i, field_offset::SecurityLevel, 2)) {
+      EXPECT_EQ(shown.bytes[i], 0) << i;
+    }
+  }
 }
 
 TEST(IndexSort, OnlyTheFirstCountEntriesMove) {
@@ -280,8 +310,8 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
       ASSERT_LT(user.slot, 300u);
       seen[user.slot] = true;
       const std::string stored(TrimTrailingBlanks(UserName(records[user.slot])));
-      UserRecord scratch;
-      EXPECT_EQ(TrimTrailingBlanks(UserName(ShownRecord(user, scratch))),
+      ShownRecord shown;
+      EXPECT_EQ(TrimTrailingBlanks(UserName(shown.Of(user))),
                 c.converted ? LastFirstName(stored) : stored);
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
