@@ -32,30 +32,24 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// True when every byte of the text is printable ASCII (32 to 126), which
-// every form writes as it is.
-bool PlainAscii(std::string_view text) {
-  for (const char ch : text)
-    if (static_cast<unsigned char>(ch) - 0x20u >= 0x5Fu) return false;
-  return true;
-}
-
 // A CSV item after its comma: a number in plain decimal, a text as the
 // export writes it without its trailing blanks, in the form asked for and
 // quoted where it needs it. The text is written in place; only a text that
-// needs quotes or conversion is copied once more.
+// needs quotes or conversion is copied once more. A yes/no field's text is
+// one of its fixed words ("T", "F", "UPPER", "BOTH"), which need nothing.
 template <std::size_t I>
 char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
   constexpr const UserFieldEntry& field = field_table::kFields[I];
   *out++ = ',';
   if constexpr (field.kind == FieldKind::Number) {
     return PutDecimal(out, static_cast<long long>(field.number(record)));
+  } else if constexpr (field.kind == FieldKind::YesNo) {
+    return field.putExport(out, record);
   } else {
     const char* end = field.putExport(out, record);
     const std::string_view text =
         TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out)));
-    if ((form == TextForm::Bytes || PlainAscii(text)) && !CsvNeedsQuotes(text))
-      return out + text.size();
+    if (form == TextForm::Bytes ? !CsvNeedsQuotes(text) : CsvPlain(text)) return out + text.size();
     char stored[kLongestExportText];
     std::memcpy(stored, text.data(), text.size());
     char converted[kLongestExportText * kLongestTextOfByte];

@@ -86,6 +86,39 @@ inline bool CsvNeedsQuotes(std::string_view text) {
   return false;
 }
 
+// True when every byte of the text is printable ASCII (32 to 126) and
+// none is a comma or a double quote: such a text is written as it is in
+// every form, and as a CSV field without quotes. Eight bytes at a time,
+// as CsvNeedsQuotes.
+inline bool CsvPlain(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const auto plain = [](std::uint64_t word) {
+    // A byte of 128 or more, of 127 (plus 1 sets its high bit) or below 32
+    // (less 32 sets it), the bytes being below 128 so that no carry
+    // crosses a byte; a false alarm only sends the text the long way.
+    const std::uint64_t outside = (word | (word + kOnes) | (word - kOnes * 0x20)) & kHighs;
+    const std::uint64_t comma = word ^ (kOnes * ','), quote = word ^ (kOnes * '"');
+    const std::uint64_t special = ((comma - kOnes) & ~comma) | ((quote - kOnes) & ~quote);
+    return outside == 0 && (special & kHighs) == 0;
+  };
+  const std::size_t n = text.size();
+  const char* bytes = text.data();
+  std::uint64_t word = 0;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, bytes + i, 8);
+      if (!plain(word)) return false;
+    }
+    std::memcpy(&word, bytes + n - 8, 8);
+    return plain(word);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ch = static_cast<unsigned char>(bytes[i]);
+    if (ch < 0x20 || ch > 0x7E || ch == ',' || ch == '"') return false;
+  }
+  return true;
+}
+
 // Appends a JSON string of the CP437 text: the double quotes, the text as
 // UTF-8, with the double quote, the backslash and the control bytes 0 to
 // 31 and 127 escaped (\n, \r, \t, \b, \f or \u00XX), so that the string

@@ -188,6 +188,24 @@ TEST(Csv, FieldsAreQuotedOnlyWhereTheyNeedIt) {
   }
 }
 
+// The word-at-a-time tests agree with the plain reading of each byte:
+// every code at every place of texts shorter and longer than a word.
+TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
+  const auto special = [](unsigned char ch) {
+    return ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
+  };
+  for (const std::size_t length : {std::size_t{5}, std::size_t{8}, std::size_t{19}})
+    for (int code = 0; code < 256; ++code)
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'M');
+        text[at] = static_cast<char>(code);
+        const auto ch = static_cast<unsigned char>(code);
+        const bool plain = ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"';
+        ASSERT_EQ(CsvNeedsQuotes(text), special(ch)) << code << " at " << at << " of " << length;
+        ASSERT_EQ(CsvPlain(text), plain) << code << " at " << at << " of " << length;
+      }
+}
+
 TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
   struct Case {
     std::string text, json;
