@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
@@ -21,7 +22,12 @@ namespace vx::cli {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 512 * kRecordLength;  // 64 KiB a read
+// Records read at a time: 256 KiB a read. The buffer holds one record
+// more, so that whether a record is the last is known when it is handed
+// over.
+constexpr std::size_t kChunkRecords = 2048;
+constexpr std::size_t kChunkBytes = kChunkRecords * kRecordLength;
+constexpr std::size_t kBufferBytes = kChunkBytes + kRecordLength;
 
 // The failure of a host path that could not be opened: a missing file is
 // 53, a missing directory on the way 76, as in the drive map's walk.
@@ -91,10 +97,12 @@ Failure OpenDosFile(const std::string& spec, UserSource& source) {
   return {};
 }
 
-// Appends up to `want` further bytes of the file to `data`, at `offset`
-// (the bytes read so far); `ended` once nothing more comes.
-Failure ReadMore(UserSource& source, std::size_t want, std::string& data, std::int64_t& offset,
-                 bool& ended) {
+// Reads up to `want` further bytes of the file into `into`, at `offset`
+// (the bytes read so far); `got` is what came, `ended` is set once
+// nothing more comes.
+Failure ReadMore(UserSource& source, char* into, std::size_t want, std::size_t& got,
+                 std::int64_t& offset, bool& ended) {
+  got = 0;
   if (!source.stream)
     want = static_cast<std::size_t>(std::min<std::int64_t>(
         static_cast<std::int64_t>(want), std::max<std::int64_t>(source.size - offset, 0)));
@@ -102,39 +110,32 @@ Failure ReadMore(UserSource& source, std::size_t want, std::string& data, std::i
     ended = true;
     return {};
   }
-  const std::size_t had = data.size();
-  data.resize(had + want);
   if (source.fd < 0) {
     // A DOS path: exactly the bytes its size says are there.
     std::string piece(want, '\0');
     FileSeek(source.handle, offset);
     if (FileErrorNumber == 0) FileRead(source.handle, piece);
-    if (FileErrorNumber != 0) {
-      data.resize(had);
-      return ProgramFailure(FileErrorNumber);
-    }
-    std::memcpy(data.data() + had, piece.data(), want);
+    if (FileErrorNumber != 0) return ProgramFailure(FileErrorNumber);
+    std::memcpy(into, piece.data(), want);
+    got = want;
     offset += static_cast<std::int64_t>(want);
     return {};
   }
-  std::size_t done = 0;
-  while (done < want) {
-    const ssize_t got = read(source.fd, data.data() + had + done, want - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
+  while (got < want) {
+    const ssize_t put = read(source.fd, into + got, want - got);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
       const int error = errno;
-      data.resize(had + done);
-      offset += static_cast<std::int64_t>(done);
+      offset += static_cast<std::int64_t>(got);
       return HostFailure(error);
     }
-    if (got == 0) {
+    if (put == 0) {
       ended = true;
       break;
     }
-    done += static_cast<std::size_t>(got);
+    got += static_cast<std::size_t>(put);
   }
-  data.resize(had + done);
-  offset += static_cast<std::int64_t>(done);
+  offset += static_cast<std::int64_t>(got);
   return {};
 }
 
@@ -178,28 +179,32 @@ void CloseUserSource(UserSource& source) {
 
 Failure ForEachRecord(UserSource& source, const RecordVisitor& visit, PartialRecord partial) {
   // A record is handed over once the bytes after it show whether another
-  // follows: a whole record more, or the end of the file.
-  std::string data;
-  std::size_t pos = 0;
+  // follows: a whole record more, or the end of the file. The records are
+  // handed over where they were read, each on its own record's boundary of
+  // the buffer; the bytes of a record not yet whole move to its start.
+  const auto buffer = std::make_unique<UserRecord[]>(kBufferBytes / kRecordLength);
+  char* const bytes = reinterpret_cast<char*>(buffer.get());
+  std::size_t held = 0;
   std::int64_t offset = 0, n = 0;
   bool ended = false;
-  UserRecord record;
   for (;;) {
-    data.erase(0, pos);
-    pos = 0;
     Failure failure;
-    while (!ended && !failure && data.size() < kChunkBytes + kRecordLength)
-      failure = ReadMore(source, kChunkBytes + kRecordLength - data.size(), data, offset, ended);
+    while (!ended && !failure && held < kBufferBytes) {
+      std::size_t got = 0;
+      failure = ReadMore(source, bytes + held, kBufferBytes - held, got, offset, ended);
+      held += got;
+    }
     if (ended && source.stream) {
       source.size = offset;
       source.count = RecordCount(offset);
     }
     // After a failure the whole records before it are still handed over.
     const bool known = ended || failure;
-    while (data.size() - pos >= static_cast<std::size_t>(kRecordLength) &&
-           (known || data.size() - pos >= 2 * static_cast<std::size_t>(kRecordLength))) {
+    std::size_t pos = 0;
+    while (held - pos >= static_cast<std::size_t>(kRecordLength) &&
+           (known || held - pos >= 2 * static_cast<std::size_t>(kRecordLength))) {
       ++n;
-      std::memcpy(record.bytes.data(), data.data() + pos, kRecordLength);
+      const UserRecord& record = buffer[pos / kRecordLength];
       pos += kRecordLength;
       if (!visit(n, record, ended && !failure && n == source.count)) return {};
     }
@@ -208,6 +213,8 @@ Failure ForEachRecord(UserSource& source, const RecordVisitor& visit, PartialRec
       if (n < source.count && partial == PartialRecord::Fails) return ProgramFailure(kInputPastEnd);
       return {};
     }
+    std::memmove(bytes, bytes + pos, held - pos);
+    held -= pos;
   }
 }
 
