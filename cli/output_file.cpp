@@ -166,6 +166,10 @@ Failure OutputFile::Finish() {
   }
   if (!temporary_.empty()) {
     if (fchmod(fd_, mode_) != 0) error_ = HostFailure(errno);
+    // The bytes are on the disk before the name is theirs, so that a crash
+    // after the rename cannot leave an empty or partial file under it; a
+    // disk that could not hold them may only say so now.
+    if (!error_ && fsync(fd_) != 0 && errno != EINVAL) error_ = HostFailure(errno);
     // A late write error (a full disk, a quota) shows at the close.
     if (close(fd_) != 0 && !error_) error_ = HostFailure(errno);
     fd_ = -1;

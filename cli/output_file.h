@@ -1,12 +1,11 @@
 // Where a command's output goes: standard output (no --output, or "-"), or
 // the file named by --output. A file is written under a temporary name in
-// its own directory and renamed over the target only when the command
-// succeeded, so the target is either the whole new output or left as it
-// was; a failure, or a signal that ends the program on the way, removes the
-// temporary file. A symbolic link at the name is refused, never followed,
-// and so is the user file itself (the same device and inode, a hard link
-// included), on standard output too. A new file gets mode 0666 less the
-// umask, a replaced one keeps its permission bits; neither ever gets a
+// its own directory, synced to the disk and renamed over the target only
+// when the command succeeded, so the target is either the whole new output
+// or left as it was, a crash included; a failure, or a signal that ends the program on the way,
+// removes the temporary file. A symbolic link at the name is refused, never followed, and so is the
+// user file itself (the same device and inode, a hard link included), on standard output too. A new
+// file gets mode 0666 less the umask, a replaced one keeps its permission bits; neither ever gets a
 // set-user-ID, set-group-ID or sticky bit. A target that exists but is no
 // regular file (a device such as /dev/null, a FIFO) is written directly,
 // as there is nothing there to keep.
