@@ -6,14 +6,13 @@
 // Each pair runs in this process on the same user file, one after the
 // other in every round (which goes first alternates), and writes a real
 // file: vx's export VX_DEL.TXT, vx's report a file printer (file:PATH, the
-// bytes of a raw queue), vxutil its standard output sent to a file. Every
-// file is truncated and written again each time, as the programs do. The
+// bytes of a raw queue), vxutil the file named by --output. Each writes
+// its file again every time, by replacement and synced to the disk before
+// the rename, as the programs do. The
 // program runs as vx runs it, on the real tick clock, with the screen in
 // memory and the confirmation answered at once. The bytes of each pair are
 // checked to be the same before anything is timed. Prints the medians and
 // vx's time over vxutil's.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,19 +41,12 @@ std::string Contents(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// vxutil with its standard output sent to `path`, truncated first, as a
-// shell's "> path" does.
+// vxutil writing `path` with --output: by replacement, synced to the disk
+// before it takes the name, as vx writes VX_DEL.TXT and a file printer's
+// report.
 void RunVxutil(cli::CommandOptions options, const std::string& path) {
-  const int saved = dup(STDOUT_FILENO);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (saved < 0 || fd < 0) std::exit(1);
-  dup2(fd, STDOUT_FILENO);
-  close(fd);
-  options.outputFile.clear();
-  const int status = cli::RunCommand(options);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  if (status != 0) std::exit(1);
+  options.outputFile = path;
+  if (cli::RunCommand(options) != 0) std::exit(1);
 }
 
 double Milliseconds(const std::function<void()>& run) {
