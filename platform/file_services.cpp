@@ -37,8 +37,8 @@ namespace {
 constexpr std::size_t kLongestName = 64;
 // What FileReadLine reads from the host at a time.
 constexpr std::size_t kReadAheadChunk = 64 * 1024;
-// What FileReadRecord reads from the host at a time: 512 user records.
-constexpr std::size_t kRecordBlock = 64 * 1024;
+// What FileReadRecord reads from the host at a time: 2048 user records.
+constexpr std::size_t kRecordBlock = 256 * 1024;
 
 struct OpenFile {
   int fd = -1;
