@@ -8,11 +8,12 @@
 # directory with a user file of RECORDS varied records, VX_SOUND=off, the
 # tune off and VX_PRINTER=file:PATH (the report's raw bytes into a file).
 # The script prints the report in natural order, then sorted (F4), then
-# makes the export, and quits. From the trace it takes the calls made
-# between the opening and the closing of the report file and of VX_DEL.TXT
-# and prints them by name, with the calls per report page and per thousand
-# records. Terminal input and output (the step boundaries look at the
-# keyboard and show the screen once a tick) are counted too.
+# makes the export, and quits. From the trace it takes the calls made for
+# the report and for VX_DEL.TXT, from the opening of the user file to the
+# rename that puts the finished file in place, and prints them by name,
+# with the calls per report page and per thousand records. Terminal input
+# and output (the step boundaries look at the keyboard and show the screen
+# once a tick) are counted too.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -86,24 +87,25 @@ import collections, re, sys
 trace, pages_file, records = sys.argv[1], sys.argv[2], int(sys.argv[3])
 pages = [int(p) for p in open(pages_file).read().split()]
 call = re.compile(r"^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+)")
-segments, current, fd, name = [], None, None, None
+# A segment runs from the opening of the user file to the rename that puts
+# the finished report file or VX_DEL.TXT in place (both are written under a
+# temporary name and renamed when whole).
+segments, current = [], None
 for line in open(trace, errors="replace"):
     m = call.match(line)
     if not m:
         continue
     syscall, args, result = m.group(1), m.group(2), int(m.group(3))
+    if syscall == "openat" and '/USERS"' in args and result >= 0:
+        current = collections.Counter()
+        continue
     if current is None:
-        # The report's file opened to be written (its ready test opens it
-        # without O_TRUNC); VX_DEL.TXT opened to be written once created.
-        report = "report.prn" in args and "O_TRUNC" in args
-        export = "VX_DEL.TXT" in args and "O_RDWR" in args
-        if syscall == "openat" and (report or export) and result >= 0:
-            current, fd = collections.Counter(), result
-            name = "report" if report else "export"
         continue
     current[syscall] += 1
-    if syscall == "close" and args.strip() == str(fd):
-        segments.append((name, current))
+    if syscall == "renameat" and result == 0:
+        target = args.rsplit(",", 1)[-1]
+        if "report.prn" in target or "VX_DEL.TXT" in target:
+            segments.append(("report" if "report.prn" in target else "export", current))
         current = None
 reports = [c for n, c in segments if n == "report"]
 exports = [c for n, c in segments if n == "export"]
