@@ -124,7 +124,10 @@ char* PutJsonCharacter(char* out, char32_t cp) {
       break;
   }
   if (cp < 0x20 || cp == 0x7F) {
-    std::memcpy(out, "\\u00", 4);
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = '0';
+    out[3] = '0';
     out[4] = kHex[cp >> 4];
     out[5] = kHex[cp & 15];
     return out + 6;
