@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_words.h"
 #include "userfile/output_buffer.h"
 
 namespace vx::cli {
@@ -56,67 +57,33 @@ void AppendCsvField(std::string& out, std::string_view text);
 // The same written at `out` (room for 2 * size + 2 bytes); returns the end.
 char* PutCsvField(char* out, std::string_view text);
 // True when a CSV field of the text needs quotes: it holds a comma, a
-// double quote, a CR or an LF. Eight bytes at a time: a byte equal to one
-// of them is a zero byte of the word XORed with it.
+// double quote, a CR or an LF. Eight bytes at a time.
 inline bool CsvNeedsQuotes(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  const auto holds = [](std::uint64_t word, char ch) {
-    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(ch));
-    return ((x - kOnes) & ~x & kHighs) != 0;
+  using namespace ascii_words;
+  const auto special = [](unsigned char ch) {
+    return ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
   };
-  const auto special = [&holds](std::uint64_t word) {
-    return holds(word, ',') || holds(word, '"') || holds(word, '\r') || holds(word, '\n');
-  };
-  const std::size_t n = text.size();
-  const char* bytes = text.data();
-  std::uint64_t word = 0;
-  if (n >= 8) {
-    // Whole words, then the last eight bytes, which may overlap the words.
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&word, bytes + i, 8);
-      if (special(word)) return true;
-    }
-    std::memcpy(&word, bytes + n - 8, 8);
-    return special(word);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const char ch = bytes[i];
-    if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n') return true;
-  }
-  return false;
+  return !EveryWord(
+      text,
+      [](std::uint64_t word) {
+        return (MaybeEqual(word, ',') | MaybeEqual(word, '"') | MaybeEqual(word, '\r') |
+                MaybeEqual(word, '\n')) == 0;
+      },
+      [&special](unsigned char ch) { return !special(ch); });
 }
 
 // True when every byte of the text is printable ASCII (32 to 126) and
 // none is a comma or a double quote: such a text is written as it is in
-// every form, and as a CSV field without quotes. Eight bytes at a time,
-// as CsvNeedsQuotes.
+// every form, and as a CSV field without quotes. Eight bytes at a time; a
+// false alarm only sends a text the long way.
 inline bool CsvPlain(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  const auto plain = [](std::uint64_t word) {
-    // A byte of 128 or more, of 127 (plus 1 sets its high bit) or below 32
-    // (less 32 sets it), the bytes being below 128 so that no carry
-    // crosses a byte; a false alarm only sends the text the long way.
-    const std::uint64_t outside = (word | (word + kOnes) | (word - kOnes * 0x20)) & kHighs;
-    const std::uint64_t comma = word ^ (kOnes * ','), quote = word ^ (kOnes * '"');
-    const std::uint64_t special = ((comma - kOnes) & ~comma) | ((quote - kOnes) & ~quote);
-    return outside == 0 && (special & kHighs) == 0;
-  };
-  const std::size_t n = text.size();
-  const char* bytes = text.data();
-  std::uint64_t word = 0;
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&word, bytes + i, 8);
-      if (!plain(word)) return false;
-    }
-    std::memcpy(&word, bytes + n - 8, 8);
-    return plain(word);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto ch = static_cast<unsigned char>(bytes[i]);
-    if (ch < 0x20 || ch > 0x7E || ch == ',' || ch == '"') return false;
-  }
-  return true;
+  using namespace ascii_words;
+  return EveryWord(
+      text,
+      [](std::uint64_t word) {
+        return (NotPrintable(word) | MaybeEqual(word, ',') | MaybeEqual(word, '"')) == 0;
+      },
+      [](unsigned char ch) { return ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"'; });
 }
 
 // Appends a JSON string of the CP437 text: the double quotes, the text as

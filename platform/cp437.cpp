@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/ascii_words.h"
+
 namespace vx {
 
 namespace {
@@ -140,57 +142,22 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   return c;
 }
 
+// Both forms copy eight printable or plain ASCII bytes, the most of any
+// text, as they are, a word at a time.
 char* PutCp437AsUtf8(char* out, std::string_view cp437) {
-  const char* from = cp437.data();
-  const char* const end = from + cp437.size();
-  while (from != end) {
-    // Eight ASCII bytes at a time are copied as they are.
-    if (end - from >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, from, 8);
-      if ((word & 0x8080808080808080u) == 0) {
-        std::memcpy(out, from, 8);
-        out += 8;
-        from += 8;
-        continue;
-      }
-    }
-    const auto code = static_cast<std::uint8_t>(*from++);
-    if (code < 0x80)
-      *out++ = static_cast<char>(code);
-    else
-      out = PutUtf8(out, kGlyphs[code]);
-  }
-  return out;
+  return ascii_words::PutByWords(
+      out, cp437, [](std::uint64_t word) { return ascii_words::NotAscii(word) == 0; },
+      [](char* at, std::uint8_t code) {
+        if (code >= 0x80) return PutUtf8(at, kGlyphs[code]);
+        *at = static_cast<char>(code);
+        return at + 1;
+      });
 }
 
 char* PutCp437Glyphs(char* out, std::string_view cp437) {
-  const char* from = cp437.data();
-  const char* const end = from + cp437.size();
-  while (from != end) {
-    // Eight printable ASCII bytes, the most of any text, are their own
-    // glyphs: copied as they are. A byte is one when neither it nor it
-    // plus 1 has its high bit set and it is at least 32.
-    if (end - from >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, from, 8);
-      constexpr std::uint64_t kHighs = 0x8080808080808080u, kOnes = 0x0101010101010101u;
-      const std::uint64_t notPrintable = (word | (word + kOnes) | (word - kOnes * 0x20)) & kHighs;
-      if (notPrintable == 0) {
-        std::memcpy(out, from, 8);
-        out += 8;
-        from += 8;
-        continue;
-      }
-    }
-    const auto code = static_cast<std::uint8_t>(*from++);
-    const char32_t glyph = kGlyphs[code];
-    if (glyph < 0x80)
-      *out++ = static_cast<char>(glyph);
-    else
-      out = PutUtf8(out, glyph);
-  }
-  return out;
+  return ascii_words::PutByWords(
+      out, cp437, [](std::uint64_t word) { return ascii_words::NotPrintable(word) == 0; },
+      [](char* at, std::uint8_t code) { return PutUtf8(at, kGlyphs[code]); });
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {
