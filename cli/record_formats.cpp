@@ -49,7 +49,17 @@ char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
     const char* end = field.putExport(out, record);
     const std::string_view text =
         TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out)));
-    if (form == TextForm::Bytes ? !CsvNeedsQuotes(text) : CsvPlain(text)) return out + text.size();
+    const std::size_t size = text.size();
+    if (form == TextForm::Bytes ? !CsvNeedsQuotes(text) : CsvPlain(text)) return out + size;
+    if (CsvQuotableAsIs(text, form)) {
+      // A comma in it (a city and state, most often; as stored also a CR
+      // or an LF): the text moves one byte on and gets its quotes where it
+      // stands.
+      std::memmove(out + 1, out, size);
+      out[0] = '"';
+      out[size + 1] = '"';
+      return out + size + 2;
+    }
     char stored[kLongestExportText];
     std::memcpy(stored, text.data(), text.size());
     char converted[kLongestExportText * kLongestTextOfByte];

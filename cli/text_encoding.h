@@ -86,6 +86,20 @@ inline bool CsvPlain(std::string_view text) {
       [](unsigned char ch) { return ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"'; });
 }
 
+// True when the text, in the form asked for, is the same bytes and holds
+// no double quote: between double quotes it is a CSV field as it stands.
+// As stored any bytes are; in the UTF-8 forms printable ASCII (32 to 126).
+inline bool CsvQuotableAsIs(std::string_view text, TextForm form) {
+  using namespace ascii_words;
+  if (form == TextForm::Bytes)
+    return EveryWord(
+        text, [](std::uint64_t word) { return MaybeEqual(word, '"') == 0; },
+        [](unsigned char ch) { return ch != '"'; });
+  return EveryWord(
+      text, [](std::uint64_t word) { return (NotPrintable(word) | MaybeEqual(word, '"')) == 0; },
+      [](unsigned char ch) { return ch >= 0x20 && ch <= 0x7E && ch != '"'; });
+}
+
 // Appends a JSON string of the CP437 text: the double quotes, the text as
 // UTF-8, with the double quote, the backslash and the control bytes 0 to
 // 31 and 127 escaped (\n, \r, \t, \b, \f or \u00XX), so that the string

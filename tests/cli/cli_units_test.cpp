@@ -203,6 +203,10 @@ TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
         const bool plain = ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"';
         ASSERT_EQ(CsvNeedsQuotes(text), special(ch)) << code << " at " << at << " of " << length;
         ASSERT_EQ(CsvPlain(text), plain) << code << " at " << at << " of " << length;
+        const bool printable = ch >= 0x20 && ch <= 0x7E;
+        ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Bytes), ch != '"') << code << " at " << at;
+        ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Utf8), printable && ch != '"')
+            << code << " at " << at << " of " << length;
       }
 }
 
