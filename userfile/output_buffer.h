@@ -71,23 +71,46 @@ inline char* PutShort(char* out, std::string_view text) {
 }
 
 // Writes `value` in decimal at `out` (at most 10 digits); returns the end.
-// Two digits at a time from a table, from the last one back: the numbers
-// of a record are written millions of times in a large output.
+// Two digits at a time from a table: the numbers of a record, all below
+// 100 000 and most below 10 000, are written millions of times in a large
+// output, so those take no loop.
 inline char* PutDecimal(char* out, std::uint32_t value) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  int length = 1;
-  for (std::uint32_t bound = 10; length < 10 && value >= bound; bound *= 10) ++length;
+  const auto pair = [](char* at, std::uint32_t twoDigits) {
+    std::memcpy(at, kPairs + 2 * twoDigits, 2);
+  };
+  if (value < 100) {
+    if (value < 10) {
+      *out = static_cast<char>('0' + value);
+      return out + 1;
+    }
+    pair(out, value);
+    return out + 2;
+  }
+  if (value < 10000) {
+    const std::uint32_t high = value / 100;
+    if (high < 10) {
+      *out = static_cast<char>('0' + high);
+      pair(out + 1, value % 100);
+      return out + 3;
+    }
+    pair(out, high);
+    pair(out + 2, value % 100);
+    return out + 4;
+  }
+  int length = 5;
+  for (std::uint32_t bound = 100000; length < 10 && value >= bound; bound *= 10) ++length;
   char* at = out + length;
   while (value >= 100) {
     at -= 2;
-    std::memcpy(at, kPairs + 2 * (value % 100), 2);
+    pair(at, value % 100);
     value /= 100;
   }
   if (value >= 10)
-    std::memcpy(at - 2, kPairs + 2 * value, 2);
+    pair(at - 2, value);
   else
     at[-1] = static_cast<char>('0' + value);
   return out + length;
