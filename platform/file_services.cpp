@@ -104,6 +104,19 @@ int NewHandle(int fd) {
   return handle;
 }
 
+// The host's open flags for an access.
+int OpenFlags(FileAccess access) { return access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY; }
+
+// A handle for a regular file just opened; -1, with its error number, when
+// the open failed.
+int HandleOfOpened(const OpenedFile& file) {
+  if (file.fd < 0) {
+    FileErrorNumber = file.ErrorNumber();
+    return -1;
+  }
+  return NewHandle(file.fd);
+}
+
 // Where a name of the start directory is on the host: its host name there
 // (the one found, else the name in UTF-8 to create) and whether it is
 // there. False, with FileErrorNumber set, for a name that is not one bare
@@ -276,13 +289,7 @@ int FileOpen(std::string_view name, FileAccess access) {
     FileErrorNumber = kFileNotFound;
     return -1;
   }
-  const OpenedFile file =
-      OpenRegularFile(path.HostName(), access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
-  if (file.fd < 0) {
-    FileErrorNumber = file.ErrorNumber();
-    return -1;
-  }
-  return NewHandle(file.fd);
+  return HandleOfOpened(OpenRegularFile(path.HostName(), OpenFlags(access)));
 }
 
 int FileOpen(StartFile name, FileAccess access) {
@@ -294,13 +301,7 @@ int FileOpen(StartFile name, FileAccess access) {
     FileErrorNumber = kFileNotFound;
     return -1;
   }
-  const OpenedFile file = OpenRegularFileAt(StartDirectory(), hostName,
-                                            access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
-  if (file.fd < 0) {
-    FileErrorNumber = file.ErrorNumber();
-    return -1;
-  }
-  return NewHandle(file.fd);
+  return HandleOfOpened(OpenRegularFileAt(StartDirectory(), hostName, OpenFlags(access)));
 }
 
 int FileOpen(HostFile name, FileAccess access) {
@@ -309,13 +310,7 @@ int FileOpen(HostFile name, FileAccess access) {
     FileErrorNumber = kBadFileName;
     return -1;
   }
-  const OpenedFile file =
-      OpenRegularFile(std::string(name.path), access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY);
-  if (file.fd < 0) {
-    FileErrorNumber = file.ErrorNumber();
-    return -1;
-  }
-  return NewHandle(file.fd);
+  return HandleOfOpened(OpenRegularFile(std::string(name.path), OpenFlags(access)));
 }
 
 void FileCreate(std::string_view name) {
