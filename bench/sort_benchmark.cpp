@@ -29,7 +29,7 @@ void LoadAndSort(benchmark::State& state) {
     const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
     SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
-    benchmark::DoNotOptimize(sorted.users.data());
+    benchmark::DoNotOptimize(&sorted[0]);
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -47,7 +47,7 @@ void LoadAndSortLastFirstDescending(benchmark::State& state) {
     const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
     SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
-    benchmark::DoNotOptimize(sorted.users.data());
+    benchmark::DoNotOptimize(&sorted[0]);
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -56,14 +56,14 @@ BENCHMARK(LoadAndSortLastFirstDescending)->Arg(32767)->Arg(1000000)->Unit(benchm
 // The sort alone by the 31-byte name, the listed users already in memory.
 void SortListedUsersByName(benchmark::State& state) {
   const std::int64_t count = state.range(0);
-  std::vector<ListedUser> listed;
+  ListedUsers listed;
   for (const UserRecord& r : MakeUsers(count))
     listed.push_back(ListedUserOf(r, static_cast<std::uint32_t>(listed.size()), true));
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<ListedUser> users = listed;
+    ListedUsers users = listed;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(SortUsersByName(std::move(users), 0).users.data());
+    benchmark::DoNotOptimize(SortUsersByName(std::move(users), 0).size());
   }
   state.SetItemsProcessed(state.iterations() * count);
 }

@@ -85,13 +85,13 @@ BENCHMARK(ReportPages)->Arg(kBoardSize)->Arg(kMillion)->Unit(benchmark::kMillise
 void ConvertAndSortByName(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(state.range(0));
   for (auto _ : state) {
-    std::vector<ListedUser> listed;
+    ListedUsers listed;
     listed.reserve(users.size());
     for (UserRecord r : users) {
       ConvertToLastFirst(r);
       listed.push_back(ListedUserOf(r, static_cast<std::uint32_t>(listed.size()), IsListable(r)));
     }
-    benchmark::DoNotOptimize(SortUsersByName(std::move(listed), 1).users.data());
+    benchmark::DoNotOptimize(SortUsersByName(std::move(listed), 1).size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -100,7 +100,7 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   // refused with "Out of memory", a file before anything is read, a stream
   // once it has brought one record too many.
   if (!source.stream && source.count > kMostSortedRecords) return ProgramFailure(kOutOfMemory);
-  std::vector<ListedUser> users;
+  ListedUsers users;
   try {
     users.reserve(static_cast<std::size_t>(source.count));
   } catch (const std::bad_alloc&) {
@@ -127,10 +127,10 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   if (failure) return failure;
   const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);
   begin();
-  const std::size_t positions = sorted.users.size();
+  const std::size_t positions = sorted.size();
   ShownRecord shown;
   for (std::size_t p = 0; p < positions && !out.Error(); ++p) {
-    const ListedUser& user = sorted.users[p];
+    const ListedUser& user = sorted[p];
     if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
     after(p + 1 == positions);
   }

@@ -37,17 +37,19 @@ void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_
 
 namespace {
 
-// One entry of the index as the sort sees it, 16 bytes: the member's first
-// 12 bytes as big-endian numbers (complemented for a descending sort, so
-// that ascending keys give descending members) and the entry's position in
-// the index before the sort.
+// One element as the sort sees it, 16 bytes: twelve bytes of its member
+// from the byte the sort has reached, as big-endian numbers (complemented
+// for a descending sort, so that ascending keys give descending members),
+// and the element's position before the sort.
 struct SortKey {
-  std::uint64_t high;  // bytes 0 to 7
-  std::uint32_t low;   // bytes 8 to 11
+  std::uint64_t high;  // the window's bytes 0 to 7
+  std::uint32_t low;   // its bytes 8 to 11
   std::uint32_t position;
 };
 
-constexpr std::size_t kPrefixBytes = 12;
+using SortKeys = std::vector<SortKey, HugePageAllocator<SortKey>>;
+
+constexpr std::size_t kWindow = 12;
 // Runs this short are sorted by comparison; longer ones by their next byte.
 constexpr std::size_t kSmallRun = 32;
 
@@ -65,36 +67,34 @@ std::uint64_t BigEndian(const std::uint8_t* bytes, std::size_t count, std::size_
   return word;
 }
 
-// The members being sorted and how two of them compare.
+// The members being sorted, `size` bytes of each element (`at` gives
+// those of the element in a position), and how two of them compare.
+template <typename MemberAt>
 struct Members {
-  const std::vector<UserRecord>* table;
-  const std::int32_t* values;  // the index entries, by position before the sort
-  std::size_t offset;
+  MemberAt at;
   std::size_t size;
   bool descending;
 
-  const std::uint8_t* Member(std::uint32_t position) const {
-    return (*table)[static_cast<std::size_t>(values[position])].bytes.data() + offset;
-  }
-
-  SortKey Key(std::uint32_t position) const {
-    const std::uint8_t* member = Member(position);
-    const std::size_t rest = size > 8 ? size - 8 : 0;
-    std::uint64_t high = BigEndian(member, 8, size);
-    auto low =
-        static_cast<std::uint32_t>(BigEndian(member + std::min<std::size_t>(size, 8), 4, rest));
+  // The key of the element in `position`, its window starting at byte
+  // `from` of the member.
+  SortKey Key(std::uint32_t position, std::size_t from) const {
+    const std::uint8_t* member = at(position) + from;
+    const std::size_t left = size - from;
+    std::uint64_t high = BigEndian(member, 8, left);
+    auto low = static_cast<std::uint32_t>(
+        BigEndian(member + std::min<std::size_t>(left, 8), 4, left > 8 ? left - 8 : 0));
     if (descending) high = ~high, low = ~low;
     return {high, low, position};
   }
 
-  // The keys first; for members that agree in their first 12 bytes, the
-  // bytes after them; equal members keep their order.
-  bool Before(const SortKey& a, const SortKey& b) const {
+  // Keys whose windows end before byte `end`: the windows first; for
+  // members that agree in them, the bytes from `end` on; equal members
+  // keep their order.
+  bool Before(const SortKey& a, const SortKey& b, std::size_t end) const {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
-    if (size > kPrefixBytes) {
-      const int order = std::memcmp(Member(a.position) + kPrefixBytes,
-                                    Member(b.position) + kPrefixBytes, size - kPrefixBytes);
+    if (size > end) {
+      const int order = std::memcmp(at(a.position) + end, at(b.position) + end, size - end);
       if (order != 0) return descending ? order > 0 : order < 0;
     }
     return a.position < b.position;
@@ -106,9 +106,9 @@ unsigned ByteOf(const SortKey& key, std::size_t byte) {
   return static_cast<unsigned>(key.low >> (24 - 8 * (byte - 8)) & 0xFF);
 }
 
-// Distributes keys by one byte into `to`, keeping their order within each
-// byte; the start of each byte's run in `starts` (257 entries). False when
-// all have the same byte, and then nothing moved.
+// Distributes keys by byte `byte` of their windows into `to`, keeping
+// their order within each byte; the start of each byte's run in `starts`
+// (257 entries). False when all have the same byte, and then nothing moved.
 bool Distribute(const SortKey* from, SortKey* to, std::size_t n, std::size_t byte,
                 std::size_t (&starts)[257]) {
   std::size_t counts[256] = {};
@@ -124,9 +124,25 @@ bool Distribute(const SortKey* from, SortKey* to, std::size_t n, std::size_t byt
   return true;
 }
 
-void SortRun(SortKey* keys, std::size_t n, const Members& members) {
-  const auto before = [&members](const SortKey& a, const SortKey& b) {
-    return members.Before(a, b);
+// The first byte of the windows in which not every key agrees with the
+// first one; kWindow when they agree to the end.
+std::size_t SharedUpTo(const SortKey* keys, std::size_t n) {
+  std::uint64_t high = 0;
+  std::uint32_t low = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    high |= keys[i].high ^ keys[0].high;
+    low |= keys[i].low ^ keys[0].low;
+  }
+  if (high != 0) return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+  if (low != 0) return 8 + static_cast<std::size_t>(std::countl_zero(low)) / 8;
+  return kWindow;
+}
+
+// Sorts a short run by comparison, its windows ending before byte `end`.
+template <typename MemberAt>
+void SortRun(SortKey* keys, std::size_t n, std::size_t end, const Members<MemberAt>& members) {
+  const auto before = [&members, end](const SortKey& a, const SortKey& b) {
+    return members.Before(a, b, end);
   };
   if (n <= kSmallRun) {
     for (std::size_t i = 1; i < n; ++i) {
@@ -140,46 +156,64 @@ void SortRun(SortKey* keys, std::size_t n, const Members& members) {
   }
 }
 
-void SortInto(SortKey* from, SortKey* to, std::size_t n, std::size_t byte, const Members& members);
+// Where a run of keys stands: the member byte the sort has reached and
+// the byte its keys' windows start at. A run's keys are always in the
+// order of their positions (every distribution keeps it), so a run whose
+// members are used up is in order as it stands.
+struct Depth {
+  std::size_t byte;
+  std::size_t window;
+};
 
-// Sorts the keys by their bytes from `byte` on, most significant first,
-// with `spare` room for as many; a short run, or one whose key bytes are
-// used up, by comparison.
-void SortInPlace(SortKey* keys, SortKey* spare, std::size_t n, std::size_t byte,
-                 const Members& members) {
-  for (; byte < kPrefixBytes && n > kSmallRun; ++byte) {  // a byte all share decides nothing
-    std::size_t starts[257];
-    if (!Distribute(keys, spare, n, byte, starts)) continue;
-    for (int b = 0; b < 256; ++b)
-      if (starts[b + 1] > starts[b])
-        SortInto(spare + starts[b], keys + starts[b], starts[b + 1] - starts[b], byte + 1, members);
-    return;
-  }
-  SortRun(keys, n, members);
+// Moves the run's windows on to the byte reached when they are used up.
+template <typename MemberAt>
+void SlideWindows(SortKey* keys, std::size_t n, Depth& depth, const Members<MemberAt>& members) {
+  if (depth.byte < depth.window + kWindow) return;
+  for (std::size_t i = 0; i < n; ++i) keys[i] = members.Key(keys[i].position, depth.byte);
+  depth.window = depth.byte;
 }
 
-// The same for keys at `from`, leaving them sorted at `to` (and `from` as
-// spare room).
-void SortInto(SortKey* from, SortKey* to, std::size_t n, std::size_t byte, const Members& members) {
-  for (; byte < kPrefixBytes && n > kSmallRun; ++byte) {
+// Sorts the keys by their members' bytes from `depth` on, most significant
+// first, distributing them into `other` (room for as many) and back; a
+// short run by comparison. The sorted keys end in `other` when `toOther`,
+// else where they were.
+template <typename MemberAt>
+void SortFrom(SortKey* keys, SortKey* other, std::size_t n, Depth depth, bool toOther,
+              const Members<MemberAt>& members) {
+  for (; depth.byte < members.size && n > kSmallRun; ++depth.byte) {
+    SlideWindows(keys, n, depth, members);
     std::size_t starts[257];
-    if (!Distribute(from, to, n, byte, starts)) continue;
+    if (!Distribute(keys, other, n, depth.byte - depth.window, starts)) {
+      // Names that agree in one byte often agree in the next ones too (one
+      // first name, one last name): the bytes all share are passed at once.
+      depth.byte = depth.window + SharedUpTo(keys, n) - 1;
+      continue;
+    }
+    // Each byte's run now lies in `other`; sorted, it ends where this
+    // run's keys are to end.
     for (int b = 0; b < 256; ++b)
       if (starts[b + 1] > starts[b])
-        SortInPlace(to + starts[b], from + starts[b], starts[b + 1] - starts[b], byte + 1, members);
+        SortFrom(other + starts[b], keys + starts[b], starts[b + 1] - starts[b],
+                 Depth{depth.byte + 1, depth.window}, !toOther, members);
     return;
   }
-  SortRun(from, n, members);
-  std::copy(from, from + n, to);
+  if (n <= kSmallRun) SortRun(keys, n, depth.window + kWindow, members);
+  if (toOther) std::copy(keys, keys + n, other);
 }
 
-// The positions of the first `count` entries in sorted order.
-std::vector<SortKey> SortedKeys(const Members& members, std::size_t count) {
-  std::vector<SortKey> keys(count);
-  for (std::size_t p = 0; p < count; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p));
-  std::vector<SortKey> spare(count);
-  SortInPlace(keys.data(), spare.data(), count, 0, members);
+// The positions 0 .. count - 1 in the order of their members.
+template <typename MemberAt>
+SortKeys SortedKeys(const Members<MemberAt>& members, std::size_t count) {
+  SortKeys keys(count);
+  for (std::size_t p = 0; p < count; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p), 0);
+  SortKeys spare(count);
+  SortFrom(keys.data(), spare.data(), count, Depth{0, 0}, false, members);
   return keys;
+}
+
+template <typename MemberAt>
+Members<MemberAt> MembersOf(MemberAt at, std::size_t size, int direction) {
+  return {at, size, direction != 0};
 }
 
 }  // namespace
@@ -192,9 +226,13 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
   memberOffset = std::clamp(memberOffset, 0, UserRecordSize);
   memberSize = std::clamp(memberSize, 0, UserRecordSize - memberOffset);
   const std::vector<std::int32_t> values(index.begin(), index.begin() + count);
-  const Members members{&table, values.data(), static_cast<std::size_t>(memberOffset),
-                        static_cast<std::size_t>(memberSize), direction != 0};
-  const std::vector<SortKey> keys = SortedKeys(members, static_cast<std::size_t>(count));
+  const auto member = [&table, &values,
+                       offset = static_cast<std::size_t>(memberOffset)](std::uint32_t position) {
+    return table[static_cast<std::size_t>(values[position])].bytes.data() + offset;
+  };
+  const SortKeys keys =
+      SortedKeys(MembersOf(member, static_cast<std::size_t>(memberSize), direction),
+                 static_cast<std::size_t>(count));
   for (std::size_t p = 0; p < keys.size(); ++p) index[p] = values[keys[p].position];
 }
 
@@ -219,119 +257,15 @@ const UserRecord& ShownRecord::Of(const ListedUser& user) {
   return record_;
 }
 
-namespace {
-
-// The order of the users: by name, ascending or descending; then by slot.
-struct NameOrder {
-  bool descending;
-
-  // Byte `at` of the name as the radix sees it: complemented when
-  // descending, so that ascending buckets give descending names.
-  unsigned Byte(const ListedUser& user, std::size_t at) const {
-    return descending ? 255u - user.name[at] : user.name[at];
+SortedUsers SortUsersByName(ListedUsers users, int direction) {
+  const ListedUser* held = users.data();
+  const auto name = [held](std::uint32_t position) { return held[position].name.data(); };
+  SortedUsers::Order order(users.size());
+  {
+    const SortKeys keys = SortedKeys(MembersOf(name, UserNameWidth, direction), users.size());
+    for (std::size_t p = 0; p < keys.size(); ++p) order[p] = keys[p].position;
   }
-  bool Before(const ListedUser& a, const ListedUser& b) const {
-    const int order = std::memcmp(a.name.data(), b.name.data(), a.name.size());
-    if (order != 0) return descending ? order > 0 : order < 0;
-    return a.slot < b.slot;
-  }
-};
-
-// Runs this short are sorted by their keys rather than by their next byte.
-constexpr std::size_t kKeyedRun = 384;
-
-// Sorts a short run of users whose names agree before byte `at`: a key of
-// each, the next 8 bytes of its name and its place in the run, sorted by
-// comparison (the whole name and the slot where two keys agree), then the
-// users put in that order through a copy of the run.
-void SortShortRun(ListedUser* users, std::size_t n, std::size_t at, const NameOrder& order) {
-  struct Key {
-    std::uint64_t bytes;
-    std::uint32_t place;
-  };
-  Key keys[kKeyedRun];
-  const std::size_t taken = std::min<std::size_t>(8, UserNameWidth - at);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint64_t word = BigEndian(users[i].name.data() + at, 8, taken);
-    keys[i] = {order.descending ? ~word : word, static_cast<std::uint32_t>(i)};
-  }
-  std::sort(keys, keys + n, [users, &order](const Key& a, const Key& b) {
-    if (a.bytes != b.bytes) return a.bytes < b.bytes;
-    return order.Before(users[a.place], users[b.place]);
-  });
-  ListedUser run[kKeyedRun];
-  std::copy(users, users + n, run);
-  for (std::size_t i = 0; i < n; ++i) users[i] = run[keys[i].place];
-}
-
-// The first byte from `at` on in which not every name agrees with the
-// first one; UserNameWidth when they agree to the end.
-std::size_t SharedUpTo(const ListedUser* users, std::size_t n, std::size_t at) {
-  std::size_t shared = UserNameWidth;
-  const std::uint8_t* first = users[0].name.data();
-  for (std::size_t i = 1; i < n && shared > at; ++i) {
-    const std::uint8_t* name = users[i].name.data();
-    std::size_t k = at;
-    while (k < shared && name[k] == first[k]) ++k;
-    shared = k;
-  }
-  return shared;
-}
-
-// Sorts users whose names agree before byte `at`: by that byte into 256
-// buckets, moved in place (each user goes straight to the bucket it
-// belongs in), then each bucket by the next byte; a short run by its keys
-// (SortShortRun). Where the names are used up, the slots order them.
-void SortByNameFrom(ListedUser* users, std::size_t n, std::size_t at, const NameOrder& order) {
-  for (; at < UserNameWidth && n > kKeyedRun; ++at) {
-    std::size_t counts[256] = {};
-    for (std::size_t i = 0; i < n; ++i) ++counts[order.Byte(users[i], at)];
-    std::size_t next[256], end[256];
-    std::size_t start = 0;
-    bool shared = false;  // every name has the same byte here: it decides nothing
-    for (unsigned b = 0; b < 256; ++b) {
-      shared |= counts[b] == n;
-      next[b] = start;
-      start += counts[b];
-      end[b] = start;
-    }
-    if (shared) {
-      // Names that agree here often agree further on (one first name, one
-      // last name): the bytes they all share are passed over at once.
-      at = SharedUpTo(users, n, at + 1) - 1;
-      continue;
-    }
-    for (unsigned b = 0; b < 256; ++b) {
-      while (next[b] < end[b]) {
-        ListedUser carried = users[next[b]];
-        unsigned to = order.Byte(carried, at);
-        while (to != b) {
-          std::swap(carried, users[next[to]++]);
-          to = order.Byte(carried, at);
-        }
-        users[next[b]++] = carried;
-      }
-    }
-    std::size_t from = 0;
-    for (unsigned b = 0; b < 256; ++b) {
-      if (counts[b] > 1) SortByNameFrom(users + from, counts[b], at + 1, order);
-      from += counts[b];
-    }
-    return;
-  }
-  if (n <= kKeyedRun)
-    SortShortRun(users, n, std::min<std::size_t>(at, UserNameWidth - 1), order);
-  else
-    std::sort(users, users + n, [&order](const ListedUser& a, const ListedUser& b) {
-      return order.Before(a, b);  // many of one name: by slot
-    });
-}
-
-}  // namespace
-
-SortedUsers SortUsersByName(std::vector<ListedUser> users, int direction) {
-  SortByNameFrom(users.data(), users.size(), 0, NameOrder{direction != 0});
-  return {std::move(users)};
+  return SortedUsers(std::move(users), std::move(order));
 }
 
 }  // namespace vx

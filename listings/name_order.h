@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/huge_page_allocator.h"
 #include "userfile/user_record.h"
 
 namespace vx {
@@ -53,6 +55,9 @@ struct ListedUser {
 };
 static_assert(sizeof(ListedUser) == 72);
 
+// Users as they are loaded, in huge pages where the kernel gives them.
+using ListedUsers = std::vector<ListedUser, HugePageAllocator<ListedUser>>;
+
 // The shown fields of `record`, in slot `slot`.
 ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown);
 
@@ -69,24 +74,51 @@ class ShownRecord {
   UserRecord record_{};
 };
 
-// The users in name order: a listing walks them from first to last.
-struct SortedUsers {
-  std::vector<ListedUser> users;
+// The users in name order: a listing walks them from first to last. The
+// users stay where they were loaded, in file order; the order is a list of
+// their places (4 bytes a user), so that sorting moves no user.
+class SortedUsers {
+ public:
+  SortedUsers() = default;
+  // `order` holds each place of `users` once.
+  using Order = std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>>;
+  SortedUsers(ListedUsers users, Order order)
+      : users_(std::move(users)), order_(std::move(order)) {}
+
+  std::size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  // The user at place `p` of the order, 0 the first. The users a walk in
+  // order reaches next lie anywhere in memory: each look-up asks for the
+  // one kAhead places on, so that it is at hand when the walk gets there.
+  const ListedUser& operator[](std::size_t p) const {
+    if (p + kAhead < order_.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(&users_[order_[p + kAhead]]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(ListedUser) - 1);
+    }
+    return users_[order_[p]];
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 16;
+  ListedUsers users_;
+  Order order_;
 };
 
 // The screen-free core of the sorted order: takes users whose names are
 // already in the form to be shown and puts them in order by the 31-byte
 // name as unsigned bytes, ascending for direction 0 and descending for any
-// other value; users of the same name keep their file order (their slots
-// ascending). Sorted in place, a byte of the name at a time (radix), so
-// that a million users sort in their own 72 MB and in a few passes over
-// them. Reads no option and no file, so the program and the command-line
-// companion build the same order.
-SortedUsers SortUsersByName(std::vector<ListedUser> users, int direction);
+// other value; users of the same name keep their file order (their places
+// in `users` ascending). The sort runs on a compact array of keys, twelve
+// bytes of the name and the place, sorted by their bytes (radix): a million
+// users sort in a few passes over 32 MB of keys and the users are read in
+// sequence. Reads no option and no file, so the program and the
+// command-line companion build the same order.
+SortedUsers SortUsersByName(ListedUsers users, int direction);
 
-// The most records the sorted order holds in memory: 288 MiB of listed
-// users, far beyond any board's user file and within a small machine's
-// memory.
+// The most records the sorted order holds in memory: 304 MiB of listed
+// users and their order, 128 MiB more of keys while they sort; far beyond
+// any board's user file and within a small machine's memory.
 inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 22;
 
 }  // namespace vx

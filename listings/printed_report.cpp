@@ -168,11 +168,11 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
-    const std::size_t positions = sorted.users.size();
+    const std::size_t positions = sorted.size();
     ShownRecord shown;
     for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
       StepBoundary();
-      const ListedUser& user = sorted.users[p];
+      const ListedUser& user = sorted[p];
       if (user.shown) report.UserLine(shown.Of(user));
       report.PageStep(p + 1 == positions);
     }

@@ -186,7 +186,7 @@ void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& opt
   ShownRecord shown;
   for (std::int64_t p = 0; p < count; ++p) {
     if (p > 0) StepBoundary();
-    const ListedUser& user = users.users[static_cast<std::size_t>(p)];
+    const ListedUser& user = users[static_cast<std::size_t>(p)];
     if (user.shown) WriteListLine(at, shown.Of(user), kSortedList);
     if (PageStep(at, p == count - 1, kSortedList, scheme)) {
       EscEnd(handle, kSortedList);

@@ -24,7 +24,7 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
   // What is listed of every record is held in memory: a file too large
   // for it is refused with the program's own warning, not ended by a
   // failed allocation (or one that takes the machine's memory).
-  std::vector<ListedUser> users;
+  ListedUsers users;
   if (recordCount <= kMostSortedRecords) {
     try {
       users.reserve(static_cast<std::size_t>(recordCount));

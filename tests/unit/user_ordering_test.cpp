@@ -223,15 +223,15 @@ TEST(SortUsersByName, OrdersAsAStableSortOfTheNamesInBothDirections) {
     tying.push_back(Named(name));
   }
   for (const std::vector<UserRecord>* table : {&patterned, &tying}) {
-    std::vector<ListedUser> listed;
+    ListedUsers listed;
     for (std::uint32_t slot = 0; slot < table->size(); ++slot)
       listed.push_back(ListedUserOf((*table)[slot], slot, slot % 5 != 0));
     for (int direction : {0, 1}) {
       const std::vector<std::uint32_t> expected = StableNameOrder(*table, direction);
       const SortedUsers sorted = SortUsersByName(listed, direction);
-      ASSERT_EQ(sorted.users.size(), table->size());
+      ASSERT_EQ(sorted.size(), table->size());
       for (std::size_t p = 0; p < table->size(); ++p) {
-        const ListedUser& user = sorted.users[p];
+        const ListedUser& user = sorted[p];
         ASSERT_EQ(user.slot, expected[p]) << p << " " << direction;
         EXPECT_EQ(user.shown != 0, user.slot % 5 != 0) << p;
       }
@@ -304,9 +304,10 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
     const SortedUsers sorted =
         LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
     FileClose(handle);
-    ASSERT_EQ(sorted.users.size(), 300u);
+    ASSERT_EQ(sorted.size(), 300u);
     std::vector<bool> seen(300);
-    for (const ListedUser& user : sorted.users) {
+    for (std::size_t p = 0; p < sorted.size(); ++p) {
+      const ListedUser& user = sorted[p];
       ASSERT_LT(user.slot, 300u);
       seen[user.slot] = true;
       const std::string stored(TrimTrailingBlanks(UserName(records[user.slot])));
@@ -317,7 +318,7 @@ TEST_F(UserOrderingTest, LoadsEveryRecordConvertsAndSortsByTheOptions) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
     for (int p = 1; p < 300; ++p) {
       const int order =
-          std::memcmp(sorted.users[p - 1].name.data(), sorted.users[p].name.data(), UserNameWidth);
+          std::memcmp(sorted[p - 1].name.data(), sorted[p].name.data(), UserNameWidth);
       if (c.descending)
         ASSERT_GT(order, 0);
       else
@@ -332,7 +333,7 @@ TEST_F(UserOrderingTest, EmptyFileLoadsNothing) {
   const SortedUsers sorted =
       LoadSortedUsers(handle, UserFileRecordCount(handle, scheme), program.Options, scheme);
   FileClose(handle);
-  EXPECT_TRUE(sorted.users.empty());
+  EXPECT_TRUE(sorted.empty());
 }
 
 TEST_F(UserOrderingTest, AFailedReadClosesTheFileThenStopsWithItsError) {
