@@ -19,6 +19,18 @@ constexpr std::size_t kLongestNumber = 20;
 // form, every byte of it a doubled quote at worst, between quotes.
 constexpr std::size_t kLongestCsvText = 2 * kLongestExportText * kLongestTextOfByte + 2;
 constexpr std::size_t kLongestCsvRow = kLongestNumber + kUserFieldCount * (1 + kLongestCsvText) + 2;
+// Every text is tested where it was written, reading up to eight bytes
+// from its start: the row's room for the item holds them.
+static_assert(kLongestCsvText >= 8);
+
+// The text fields whose export text is always printable ASCII with no
+// comma or double quote, whatever the record holds: the password's place
+// (always empty), the subscription date (digits and dashes) and the
+// graphics mode (one of three words). They are written with no test.
+constexpr bool AlwaysPlain(UserField field) {
+  return field == UserField::Password || field == UserField::SubscriptionDate ||
+         field == UserField::Graphics;
+}
 // A JSON line: its members, each a key of at most 24 characters with its
 // quotes, comma and colon and a number or a date, and its texts, six bytes
 // a byte at worst, between quotes.
@@ -36,21 +48,25 @@ char* Put(char* out, std::string_view text) {
 // export writes it without its trailing blanks, in the form asked for and
 // quoted where it needs it. The text is written in place; only a text that
 // needs quotes or conversion is copied once more. A yes/no field's text is
-// one of its fixed words ("T", "F", "UPPER", "BOTH"), which need nothing.
+// one of its fixed words ("T", "F", "UPPER", "BOTH"), which need nothing;
+// nor do the texts AlwaysPlain names.
 template <std::size_t I>
 char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
   constexpr const UserFieldEntry& field = field_table::kFields[I];
   *out++ = ',';
   if constexpr (field.kind == FieldKind::Number) {
     return PutDecimal(out, static_cast<long long>(field.number(record)));
-  } else if constexpr (field.kind == FieldKind::YesNo) {
+  } else if constexpr (field.kind == FieldKind::YesNo || AlwaysPlain(field.field)) {
     return field.putExport(out, record);
   } else {
     const char* end = field.putExport(out, record);
     const std::string_view text =
         TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out)));
     const std::size_t size = text.size();
-    if (form == TextForm::Bytes ? !CsvNeedsQuotes(text) : CsvPlain(text)) return out + size;
+    // The row's room goes on past the text, so even a short text is
+    // tested a word at once.
+    if (form == TextForm::Bytes ? !CsvNeedsQuotesInRoom(text) : CsvPlainInRoom(text))
+      return out + size;
     if (CsvQuotableAsIs(text, form)) {
       // A comma in it (a city and state, most often; as stored also a CR
       // or an LF): the text moves one byte on and gets its quotes where it

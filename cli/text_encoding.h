@@ -56,20 +56,26 @@ std::string ArgumentToCp437(std::string_view argument);
 void AppendCsvField(std::string& out, std::string_view text);
 // The same written at `out` (room for 2 * size + 2 bytes); returns the end.
 char* PutCsvField(char* out, std::string_view text);
+// The CSV tests of one word of eight bytes: no byte is a comma, a double
+// quote, a CR or an LF; every byte is printable ASCII (32 to 126) and none
+// a comma or a double quote. A blank passes both. (Objects, not functions,
+// so that the word loops take them in.)
+inline constexpr auto CsvWordHasNoSpecial = [](std::uint64_t word) {
+  using namespace ascii_words;
+  return (MaybeEqual(word, ',') | MaybeEqual(word, '"') | MaybeEqual(word, '\r') |
+          MaybeEqual(word, '\n')) == 0;
+};
+inline constexpr auto CsvWordIsPlain = [](std::uint64_t word) {
+  using namespace ascii_words;
+  return (NotPrintable(word) | MaybeEqual(word, ',') | MaybeEqual(word, '"')) == 0;
+};
+
 // True when a CSV field of the text needs quotes: it holds a comma, a
 // double quote, a CR or an LF. Eight bytes at a time.
 inline bool CsvNeedsQuotes(std::string_view text) {
-  using namespace ascii_words;
-  const auto special = [](unsigned char ch) {
-    return ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
-  };
-  return !EveryWord(
-      text,
-      [](std::uint64_t word) {
-        return (MaybeEqual(word, ',') | MaybeEqual(word, '"') | MaybeEqual(word, '\r') |
-                MaybeEqual(word, '\n')) == 0;
-      },
-      [&special](unsigned char ch) { return !special(ch); });
+  return !ascii_words::EveryWord(text, CsvWordHasNoSpecial, [](unsigned char ch) {
+    return ch != ',' && ch != '"' && ch != '\r' && ch != '\n';
+  });
 }
 
 // True when every byte of the text is printable ASCII (32 to 126) and
@@ -77,13 +83,19 @@ inline bool CsvNeedsQuotes(std::string_view text) {
 // every form, and as a CSV field without quotes. Eight bytes at a time; a
 // false alarm only sends a text the long way.
 inline bool CsvPlain(std::string_view text) {
-  using namespace ascii_words;
-  return EveryWord(
-      text,
-      [](std::uint64_t word) {
-        return (NotPrintable(word) | MaybeEqual(word, ',') | MaybeEqual(word, '"')) == 0;
-      },
-      [](unsigned char ch) { return ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"'; });
+  return ascii_words::EveryWord(text, CsvWordIsPlain, [](unsigned char ch) {
+    return ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"';
+  });
+}
+
+// The same two for a text in a larger buffer whose eight bytes from the
+// text's start may all be read (a CSV row as it is written): a text
+// shorter than a word is tested as one word.
+inline bool CsvNeedsQuotesInRoom(std::string_view text) {
+  return !ascii_words::EveryWordInRoom(text, CsvWordHasNoSpecial);
+}
+inline bool CsvPlainInRoom(std::string_view text) {
+  return ascii_words::EveryWordInRoom(text, CsvWordIsPlain);
 }
 
 // True when the text, in the form asked for, is the same bytes and holds

@@ -4,6 +4,7 @@
 // UTF-8 forms of CP437 text, CSV fields).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,21 +40,43 @@ inline std::uint64_t MaybeEqual(std::uint64_t word, char ch) {
   return (x - kOnes) & ~x & kHighs;
 }
 
+// True when `wordPasses` holds for every whole word of a text of eight
+// bytes or more, then for its last eight bytes, which may overlap them.
+template <typename WordTest>
+bool EveryWholeWord(std::string_view text, WordTest wordPasses) {
+  const std::size_t n = text.size();
+  const char* bytes = text.data();
+  for (std::size_t i = 0; i + 8 <= n; i += 8)
+    if (!wordPasses(Word(bytes + i))) return false;
+  return wordPasses(Word(bytes + n - 8));
+}
+
 // True when `wordPasses` holds for every word of the text: its whole words,
 // then its last eight bytes, which may overlap them; a text shorter than a
 // word when `bytePasses` holds for each of its bytes.
 template <typename WordTest, typename ByteTest>
 bool EveryWord(std::string_view text, WordTest wordPasses, ByteTest bytePasses) {
+  if (text.size() >= 8) return EveryWholeWord(text, wordPasses);
+  for (const char ch : text)
+    if (!bytePasses(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+// The same for a text that lies in a larger buffer, the eight bytes from
+// its start all readable: a text shorter than a word is read as one word,
+// the bytes past its end taken as blanks, so `wordPasses` must pass a blank.
+template <typename WordTest>
+bool EveryWordInRoom(std::string_view text, WordTest wordPasses) {
   const std::size_t n = text.size();
-  const char* bytes = text.data();
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (!bytePasses(static_cast<unsigned char>(bytes[i]))) return false;
-    return true;
-  }
-  for (std::size_t i = 0; i + 8 <= n; i += 8)
-    if (!wordPasses(Word(bytes + i))) return false;
-  return wordPasses(Word(bytes + n - 8));
+  if (n >= 8) return EveryWholeWord(text, wordPasses);
+  // The bits of the text's bytes, the first bytes the low ones on a
+  // little-endian machine.
+  const unsigned kept = 8 * static_cast<unsigned>(n);
+  const std::uint64_t mask = n == 0 ? 0
+                             : std::endian::native == std::endian::little
+                                 ? ~std::uint64_t{0} >> (64 - kept)
+                                 : ~std::uint64_t{0} << (64 - kept);
+  return wordPasses((Word(text.data()) & mask) | (kOnes * ' ' & ~mask));
 }
 
 // Writes the text at `out` and returns the end: a word for which

@@ -189,12 +189,19 @@ TEST(Csv, FieldsAreQuotedOnlyWhereTheyNeedIt) {
 }
 
 // The word-at-a-time tests agree with the plain reading of each byte:
-// every code at every place of texts shorter and longer than a word.
+// every code at every place of texts shorter and longer than a word; the
+// tests of a text in a larger buffer whatever bytes follow it there.
 TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
   const auto special = [](unsigned char ch) {
     return ch == ',' || ch == '"' || ch == '\r' || ch == '\n';
   };
-  for (const std::size_t length : {std::size_t{5}, std::size_t{8}, std::size_t{19}})
+  for (const char after : {'"', '\x01'}) {
+    const std::string room(8, after);
+    EXPECT_FALSE(CsvNeedsQuotesInRoom(std::string_view(room.data(), 0)));
+    EXPECT_TRUE(CsvPlainInRoom(std::string_view(room.data(), 0)));
+  }
+  for (const std::size_t length : {std::size_t{1}, std::size_t{5}, std::size_t{7}, std::size_t{8},
+                                   std::size_t{19}, std::size_t{31}, std::size_t{40}})
     for (int code = 0; code < 256; ++code)
       for (std::size_t at = 0; at < length; ++at) {
         std::string text(length, 'M');
@@ -203,6 +210,13 @@ TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
         const bool plain = ch >= 0x20 && ch <= 0x7E && ch != ',' && ch != '"';
         ASSERT_EQ(CsvNeedsQuotes(text), special(ch)) << code << " at " << at << " of " << length;
         ASSERT_EQ(CsvPlain(text), plain) << code << " at " << at << " of " << length;
+        for (const char after : {'"', '\n', '\x7f', 'M'}) {
+          const std::string room = text + std::string(8, after);
+          const std::string_view inRoom(room.data(), length);
+          ASSERT_EQ(CsvNeedsQuotesInRoom(inRoom), special(ch))
+              << code << " at " << at << " of " << length;
+          ASSERT_EQ(CsvPlainInRoom(inRoom), plain) << code << " at " << at << " of " << length;
+        }
         const bool printable = ch >= 0x20 && ch <= 0x7E;
         ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Bytes), ch != '"') << code << " at " << at;
         ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Utf8), printable && ch != '"')
