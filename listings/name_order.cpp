@@ -47,7 +47,7 @@ struct SortKey {
   std::uint32_t position;
 };
 
-using SortKeys = std::vector<SortKey, HugePageAllocator<SortKey>>;
+using SortKeys = std::vector<SortKey>;
 
 constexpr std::size_t kWindow = 12;
 // Runs this short are sorted by comparison; longer ones by their next byte.

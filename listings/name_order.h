@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/huge_page_allocator.h"
 #include "userfile/user_record.h"
 
 namespace vx {
@@ -55,8 +54,8 @@ struct ListedUser {
 };
 static_assert(sizeof(ListedUser) == 72);
 
-// Users as they are loaded, in huge pages where the kernel gives them.
-using ListedUsers = std::vector<ListedUser, HugePageAllocator<ListedUser>>;
+// Users as they are loaded, in file order.
+using ListedUsers = std::vector<ListedUser>;
 
 // The shown fields of `record`, in slot `slot`.
 ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown);
@@ -81,7 +80,7 @@ class SortedUsers {
  public:
   SortedUsers() = default;
   // `order` holds each place of `users` once.
-  using Order = std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>>;
+  using Order = std::vector<std::uint32_t>;
   SortedUsers(ListedUsers users, Order order)
       : users_(std::move(users)), order_(std::move(order)) {}
 
