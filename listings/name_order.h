@@ -32,9 +32,9 @@ void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_
 // `memberSize` bytes at `memberOffset` of each element as unsigned bytes.
 // Entry value v names table[v]. Only the index moves. Entries whose
 // members are equal keep the order they had. The sort runs on a compact
-// array of keys, the member's first 16 bytes and the entry, sorted by
-// their bytes (radix), and reads a member again only to tell apart two
-// that agree in their first 16 bytes: the table is read once, in order.
+// array of keys, twelve bytes of the member and the entry, sorted by
+// their bytes (radix); the table is read once in order for the first
+// twelve bytes, and again only for members that agree in them.
 void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& index,
                std::int64_t count, int direction, int memberOffset, int memberSize);
 
