@@ -43,7 +43,7 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
 // security level as stored and the first 8 characters of the last call,
 // whether the record is shown at all, and its slot in the file. 72 bytes
 // where the record is 128, so that the order of a large file is built in
-// little memory and the walk in name order reads it in sequence.
+// little memory.
 struct ListedUser {
   std::array<std::uint8_t, UserNameWidth> name;
   std::uint8_t shown;  // 1: the listing shows the record, 0: it passes over it
@@ -78,9 +78,10 @@ class ShownRecord {
 // their places (4 bytes a user), so that sorting moves no user.
 class SortedUsers {
  public:
+  using Order = std::vector<std::uint32_t>;
+
   SortedUsers() = default;
   // `order` holds each place of `users` once.
-  using Order = std::vector<std::uint32_t>;
   SortedUsers(ListedUsers users, Order order)
       : users_(std::move(users)), order_(std::move(order)) {}
 
@@ -110,8 +111,8 @@ class SortedUsers {
 // other value; users of the same name keep their file order (their places
 // in `users` ascending). The sort runs on a compact array of keys, twelve
 // bytes of the name and the place, sorted by their bytes (radix): a million
-// users sort in a few passes over 32 MB of keys and the users are read in
-// sequence. Reads no option and no file, so the program and the
+// users sort in a few passes over 32 MB of keys, built from the users read
+// in sequence. Reads no option and no file, so the program and the
 // command-line companion build the same order.
 SortedUsers SortUsersByName(ListedUsers users, int direction);
 
