@@ -303,7 +303,15 @@ int RunCommand(const CommandOptions& options) {
     return kExitFileError;
   }
 
-  const Outcome outcome = RunBody(options, source, out);
+  Outcome outcome;
+  try {
+    outcome = RunBody(options, source, out);
+  } catch (const std::bad_alloc&) {
+    // Memory a command could not get (the keys that sort a large file, a
+    // table of a stream) fails it with the words of a file too large to
+    // sort, not by ending the program.
+    outcome = {ProgramFailure(kOutOfMemory)};
+  }
   CloseUserSource(source);
   if (outcome.failure) {
     out.Abandon();

@@ -417,6 +417,47 @@ TEST_F(VxutilCommands, ASortTooLargeToHoldIsRefusedAsVxRefusesIt) {
   }
 }
 
+// Memory the sort itself cannot get, once the users are loaded, fails the
+// command with the same words, not by ending the program. The address
+// space is limited (prlimit, of util-linux) to what a small sort takes
+// plus the 72 bytes a user of a larger file: the users fit, their keys do
+// not; with room for the keys the same command succeeds. The sanitizers'
+// shadow memory takes any such limit, so their build skips this.
+TEST_F(VxutilCommands, MemoryTheSortCannotGetFailsTheCommandWithOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/prlimit";
+  const auto limited = [](std::int64_t bytes, const std::vector<std::string>& args) {
+    std::vector<std::string> words = {"--as=" + std::to_string(bytes), VXUTIL_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/prlimit", words);
+  };
+  constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+  std::int64_t base = 0;  // the least a sort of three users runs in, to a MiB
+  for (std::int64_t mib = 2; mib <= 256 && base == 0; ++mib)
+    if (limited(mib * kMiB, {"list", "--sort", "--users", dir.Path("USERS")}).status == 0)
+      base = mib * kMiB;
+  ASSERT_GT(base, 0);
+  constexpr std::int64_t kUsers = 400000;  // 29 MB of listed users, 14 MB of keys and order
+  const std::string large = dir.Path("large");
+  const int fd = open(large.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kUsers * 128)), 0);
+  close(fd);
+  const std::int64_t users = kUsers * static_cast<std::int64_t>(sizeof(ListedUser));
+  for (const char* command : {"list", "report"}) {
+    const RunResult failed =
+        limited(base + users + 4 * kMiB, {command, "--sort", "--users", large});
+    EXPECT_EQ(failed.status, 2) << command << ": " << failed.err;
+    EXPECT_EQ(failed.err, "vxutil: " + large + ": Out of memory\n");
+    EXPECT_EQ(failed.out, "");
+    const RunResult roomy =
+        limited(base + users + 24 * kMiB, {command, "--sort", "--users", large});
+    EXPECT_EQ(roomy.status, 0) << command << ": " << roomy.err;
+  }
+}
+
 // A malformed VX_DRIVES is refused as vx refuses it, before VX.CFG is
 // read; with --users the drive letters play no part.
 TEST_F(VxutilCommands, AMalformedDriveSettingIsRefused) {
