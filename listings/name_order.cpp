@@ -138,21 +138,15 @@ std::size_t SharedUpTo(const SortKey* keys, std::size_t n) {
   return kWindow;
 }
 
-// Sorts a short run by comparison, its windows ending before byte `end`.
+// Sorts a short run (kSmallRun or fewer) by insertion, its windows ending
+// before byte `end`.
 template <typename MemberAt>
 void SortRun(SortKey* keys, std::size_t n, std::size_t end, const Members<MemberAt>& members) {
-  const auto before = [&members, end](const SortKey& a, const SortKey& b) {
-    return members.Before(a, b, end);
-  };
-  if (n <= kSmallRun) {
-    for (std::size_t i = 1; i < n; ++i) {
-      const SortKey key = keys[i];
-      std::size_t j = i;
-      for (; j > 0 && before(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
-      keys[j] = key;
-    }
-  } else {
-    std::sort(keys, keys + n, before);
+  for (std::size_t i = 1; i < n; ++i) {
+    const SortKey key = keys[i];
+    std::size_t j = i;
+    for (; j > 0 && members.Before(key, keys[j - 1], end); --j) keys[j] = keys[j - 1];
+    keys[j] = key;
   }
 }
 
