@@ -98,14 +98,11 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
                    Emit emit, After after) {
   // The same limit as vx's sorted listings: a file too large to hold is
   // refused with "Out of memory", a file before anything is read, a stream
-  // once it has brought one record too many.
+  // once it has brought one record too many. Memory that cannot be had
+  // within the limit fails the command the same way (RunCommand).
   if (!source.stream && source.count > kMostSortedRecords) return ProgramFailure(kOutOfMemory);
   ListedUsers users;
-  try {
-    users.reserve(static_cast<std::size_t>(source.count));
-  } catch (const std::bad_alloc&) {
-    return ProgramFailure(kOutOfMemory);
-  }
+  users.reserve(static_cast<std::size_t>(source.count));
   bool tooMany = false;
   const Failure failure =
       ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored, bool) {
@@ -114,13 +111,8 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
           return false;
         }
         const Presented p = Present(options, stored);
-        try {
-          users.push_back(ListedUserOf(p.record, static_cast<std::uint32_t>(n - 1),
-                                       Shown(options, p.record, p.passes)));
-        } catch (const std::bad_alloc&) {
-          tooMany = true;
-          return false;
-        }
+        users.push_back(ListedUserOf(p.record, static_cast<std::uint32_t>(n - 1),
+                                     Shown(options, p.record, p.passes)));
         return true;
       });
   if (tooMany) return ProgramFailure(kOutOfMemory);
