@@ -1,0 +1,25 @@
+// Work split into parts that run side by side on the machine's cores, for
+// the few jobs large enough to gain from it (sorting a large user file).
+// Each call starts its threads and joins them before it returns; nothing
+// runs after it. The threads block every signal, so that a signal always
+// reaches the program's own thread as it would without them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace vx {
+
+// How many parts a job is best split into: the cores the process may run
+// on, at most kMostParts, at least 1.
+std::size_t ParallelParts();
+
+inline constexpr std::size_t kMostParts = 4;
+
+// Runs work(part) for every part 0 .. parts - 1, each part on its own
+// thread, part 0 on the calling one, and returns when all have ended. A
+// part whose thread cannot be started runs on the calling thread after
+// part 0, so the work is always done. `work` must not throw.
+void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work);
+
+}  // namespace vx
