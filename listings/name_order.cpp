@@ -1,9 +1,13 @@
 #include "listings/name_order.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
+
+#include "platform/parallel_parts.h"
 
 namespace vx {
 
@@ -46,8 +50,6 @@ struct SortKey {
   std::uint32_t low;   // its bytes 8 to 11
   std::uint32_t position;
 };
-
-using SortKeys = std::vector<SortKey>;
 
 constexpr std::size_t kWindow = 12;
 // Runs this short are sorted by comparison; longer ones by their next byte.
@@ -195,13 +197,99 @@ void SortFrom(SortKey* keys, SortKey* other, std::size_t n, Depth depth, bool to
   if (toOther) std::copy(keys, keys + n, other);
 }
 
+// Keys in one block, left unwritten until the sort writes them: a large
+// file's keys are written first by the threads that build them.
+using KeyBlock = std::unique_ptr<SortKey[]>;
+
+// Below this many keys the sort runs on the calling thread alone: starting
+// threads would cost more than they save.
+constexpr std::size_t kSortInPartsFrom = std::size_t{1} << 16;
+
+// Runs chunk(part, from, to) for each of `parts` near-equal spans of
+// 0 .. n - 1, side by side.
+template <typename Chunk>
+void InChunks(std::size_t n, std::size_t parts, const Chunk& chunk) {
+  RunParts(parts, [&](std::size_t part) { chunk(part, n * part / parts, n * (part + 1) / parts); });
+}
+
+// The sort of a large number of keys, side by side: the keys are built,
+// counted by their first distinguishing byte and distributed into `other`
+// in parts (each part's keys after those of the parts before it, so the
+// order of positions holds within every byte), then the runs of each byte
+// are sorted as SortFrom sorts them, the longest first, each part taking
+// the next run left. The sorted keys end in `keys`.
+template <typename MemberAt>
+void SortInParts(SortKey* keys, SortKey* other, std::size_t n, std::size_t parts,
+                 const Members<MemberAt>& members) {
+  InChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t p = from; p < to; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p), 0);
+  });
+  std::array<std::array<std::size_t, 256>, kMostParts> counts;
+  for (Depth depth{0, 0}; depth.byte < members.size; ++depth.byte) {
+    if (depth.byte >= depth.window + kWindow) {
+      InChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; ++p) keys[p] = members.Key(keys[p].position, depth.byte);
+      });
+      depth.window = depth.byte;
+    }
+    const std::size_t byte = depth.byte - depth.window;
+    InChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+      counts[part].fill(0);
+      for (std::size_t p = from; p < to; ++p) ++counts[part][ByteOf(keys[p], byte)];
+    });
+    std::array<std::size_t, 257> starts{};
+    bool shared = false;
+    for (int b = 0; b < 256; ++b) {
+      std::size_t total = 0;
+      for (std::size_t part = 0; part < parts; ++part) total += counts[part][b];
+      shared = shared || total == n;
+      starts[b + 1] = starts[b] + total;
+    }
+    if (shared) {
+      depth.byte = depth.window + SharedUpTo(keys, n) - 1;
+      continue;
+    }
+    InChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+      std::array<std::size_t, 256> next;
+      for (int b = 0; b < 256; ++b) {
+        next[b] = starts[b];
+        for (std::size_t earlier = 0; earlier < part; ++earlier) next[b] += counts[earlier][b];
+      }
+      for (std::size_t p = from; p < to; ++p) other[next[ByteOf(keys[p], byte)]++] = keys[p];
+    });
+    std::vector<int> runs;
+    for (int b = 0; b < 256; ++b)
+      if (starts[b + 1] > starts[b]) runs.push_back(b);
+    std::stable_sort(runs.begin(), runs.end(), [&starts](int a, int b) {
+      return starts[a + 1] - starts[a] > starts[b + 1] - starts[b];
+    });
+    std::atomic<std::size_t> taken{0};
+    RunParts(parts, [&](std::size_t) {
+      for (std::size_t r; (r = taken.fetch_add(1)) < runs.size();) {
+        const int b = runs[r];
+        SortFrom(other + starts[b], keys + starts[b], starts[b + 1] - starts[b],
+                 Depth{depth.byte + 1, depth.window}, true, members);
+      }
+    });
+    return;
+  }
+  // Every member the same: the keys are in the order of their positions.
+}
+
+// The parts a sort of `count` keys runs in.
+std::size_t PartsFor(std::size_t count) { return count >= kSortInPartsFrom ? ParallelParts() : 1; }
+
 // The positions 0 .. count - 1 in the order of their members.
 template <typename MemberAt>
-SortKeys SortedKeys(const Members<MemberAt>& members, std::size_t count) {
-  SortKeys keys(count);
+KeyBlock SortedKeys(const Members<MemberAt>& members, std::size_t count) {
+  KeyBlock keys = std::make_unique_for_overwrite<SortKey[]>(count);
+  KeyBlock spare = std::make_unique_for_overwrite<SortKey[]>(count);
+  if (const std::size_t parts = PartsFor(count); parts > 1) {
+    SortInParts(keys.get(), spare.get(), count, parts, members);
+    return keys;
+  }
   for (std::size_t p = 0; p < count; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p), 0);
-  SortKeys spare(count);
-  SortFrom(keys.data(), spare.data(), count, Depth{0, 0}, false, members);
+  SortFrom(keys.get(), spare.get(), count, Depth{0, 0}, false, members);
   return keys;
 }
 
@@ -224,10 +312,10 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
                        offset = static_cast<std::size_t>(memberOffset)](std::uint32_t position) {
     return table[static_cast<std::size_t>(values[position])].bytes.data() + offset;
   };
-  const SortKeys keys =
-      SortedKeys(MembersOf(member, static_cast<std::size_t>(memberSize), direction),
-                 static_cast<std::size_t>(count));
-  for (std::size_t p = 0; p < keys.size(); ++p) index[p] = values[keys[p].position];
+  const auto n = static_cast<std::size_t>(count);
+  const KeyBlock keys =
+      SortedKeys(MembersOf(member, static_cast<std::size_t>(memberSize), direction), n);
+  for (std::size_t p = 0; p < n; ++p) index[p] = values[keys[p].position];
 }
 
 ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown) {
@@ -254,11 +342,12 @@ const UserRecord& ShownRecord::Of(const ListedUser& user) {
 SortedUsers SortUsersByName(ListedUsers users, int direction) {
   const ListedUser* held = users.data();
   const auto name = [held](std::uint32_t position) { return held[position].name.data(); };
-  SortedUsers::Order order(users.size());
-  {
-    const SortKeys keys = SortedKeys(MembersOf(name, UserNameWidth, direction), users.size());
-    for (std::size_t p = 0; p < keys.size(); ++p) order[p] = keys[p].position;
-  }
+  const std::size_t n = users.size();
+  SortedUsers::Order order(n);
+  const KeyBlock keys = SortedKeys(MembersOf(name, UserNameWidth, direction), n);
+  InChunks(n, PartsFor(n), [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t p = from; p < to; ++p) order[p] = keys[p].position;
+  });
   return SortedUsers(std::move(users), std::move(order));
 }
 

@@ -34,7 +34,9 @@ void FillIndex(std::vector<std::int32_t>& index, std::int32_t start, std::int64_
 // members are equal keep the order they had. The sort runs on a compact
 // array of keys, twelve bytes of the member and the entry, sorted by
 // their bytes (radix); the table is read once in order for the first
-// twelve bytes, and again only for members that agree in them.
+// twelve bytes, and again only for members that agree in them. A large
+// index is sorted in parts, side by side on up to four cores
+// (platform/parallel_parts.h); the order is the same.
 void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& index,
                std::int64_t count, int direction, int memberOffset, int memberSize);
 
@@ -112,8 +114,8 @@ class SortedUsers {
 // in `users` ascending). The sort runs on a compact array of keys, twelve
 // bytes of the name and the place, sorted by their bytes (radix): a million
 // users sort in a few passes over 32 MB of keys, built from the users read
-// in sequence. Reads no option and no file, so the program and the
-// command-line companion build the same order.
+// in sequence, on up to four cores at once. Reads no option and no file,
+// so the program and the command-line companion build the same order.
 SortedUsers SortUsersByName(ListedUsers users, int direction);
 
 // The most records the sorted order holds in memory: 304 MiB of listed

@@ -154,13 +154,19 @@ TEST(IndexSort, EveryRecordOnceInOrderForAnyCount) {
 // Against a plain stable sort of the index by the whole member: tables
 // large enough to be sorted byte by byte, names that agree in their first
 // 12 or 16 bytes and differ after, bytes above 127, members of other
-// offsets and sizes, and entries that do not start at 0.
+// offsets and sizes, entries that do not start at 0, and a table large
+// enough to be sorted in parts.
 TEST(IndexSort, OrdersAsAStableSortOfTheWholeMemberWouldInBothDirections) {
   std::mt19937 random(11);
   const std::vector<std::string> stems = {
       "JOHN ", "JOHN SMITHERSON", "JOHN SMITHERSONS", "ANN ", "\xC8", "a", ""};
-  for (const auto& [count, offset, size] : std::vector<std::tuple<int, int, int>>{
-           {5000, 0, 31}, {3000, 62, 24}, {2000, 100, 5}, {40, 0, 31}, {4000, 0, 128}}) {
+  for (const auto& [count, offset, size] :
+       std::vector<std::tuple<int, int, int>>{{5000, 0, 31},
+                                              {3000, 62, 24},
+                                              {2000, 100, 5},
+                                              {40, 0, 31},
+                                              {4000, 0, 128},
+                                              {70000, 62, 24}}) {
     std::vector<UserRecord> table;
     for (int i = 0; i < count; ++i) {
       std::string name = stems[random() % stems.size()];
@@ -222,7 +228,21 @@ TEST(SortUsersByName, OrdersAsAStableSortOfTheNamesInBothDirections) {
     for (char& ch : name) ch = alphabet[random() % alphabet.size()];
     tying.push_back(Named(name));
   }
-  for (const std::vector<UserRecord>* table : {&patterned, &tying}) {
+  // Tables large enough to be sorted in parts on a machine of several
+  // cores: names that all agree in their first 14 bytes (the first
+  // distribution comes after the key's twelve), and names of any first
+  // byte, one in three the same.
+  std::vector<UserRecord> sharing, spread;
+  for (int i = 0; i < 70000; ++i) {
+    std::string tail(random() % 6, ' ');
+    for (char& ch : tail) ch = alphabet[random() % alphabet.size()];
+    sharing.push_back(Named("SYSOP OF BOARD" + tail));
+    std::string name = i % 3 == 0 ? "SAME NAME" : std::string(1 + random() % 20, ' ');
+    if (i % 3 != 0)
+      for (char& ch : name) ch = static_cast<char>(random() % 256);
+    spread.push_back(Named(name));
+  }
+  for (const std::vector<UserRecord>* table : {&patterned, &tying, &sharing, &spread}) {
     ListedUsers listed;
     for (std::uint32_t slot = 0; slot < table->size(); ++slot)
       listed.push_back(ListedUserOf((*table)[slot], slot, slot % 5 != 0));
