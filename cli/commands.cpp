@@ -19,6 +19,7 @@
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
+#include "platform/pages_in_advance.h"
 #include "userfile/delimited_line.h"
 #include "userfile/user_search.h"
 
@@ -104,17 +105,24 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   ListedUsers users;
   users.reserve(static_cast<std::size_t>(source.count));
   bool tooMany = false;
-  const Failure failure =
-      ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored, bool) {
-        if (users.size() >= static_cast<std::size_t>(kMostSortedRecords)) {
-          tooMany = true;
-          return false;
-        }
-        const Presented p = Present(options, stored);
-        users.push_back(ListedUserOf(p.record, static_cast<std::uint32_t>(n - 1),
-                                     Shown(options, p.record, p.passes)));
-        return true;
-      });
+  Failure failure;
+  {
+    // A file hands over no more records than its count, so the users
+    // never move while their pages are made ready; a stream's grow as
+    // they come.
+    const PagesInAdvance ready(source.stream ? nullptr : users.data(),
+                               users.capacity() * sizeof(ListedUser));
+    failure = ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored, bool) {
+      if (users.size() >= static_cast<std::size_t>(kMostSortedRecords)) {
+        tooMany = true;
+        return false;
+      }
+      const Presented p = Present(options, stored);
+      users.push_back(ListedUserOf(p.record, static_cast<std::uint32_t>(n - 1),
+                                   Shown(options, p.record, p.passes)));
+      return true;
+    });
+  }
   if (tooMany) return ProgramFailure(kOutOfMemory);
   if (failure) return failure;
   const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "listings/output_options.h"
 #include "platform/error_numbers.h"
 #include "platform/file_services.h"
+#include "platform/pages_in_advance.h"
 #include "ui/timing.h"
 #include "userfile/user_file_reader.h"
 
@@ -37,6 +38,9 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
     FileErrorNumber = kOutOfMemory;
     FileErrorStop(scheme);
   }
+  // Exactly recordCount users are added: they never move while their
+  // pages are made ready.
+  const PagesInAdvance ready(users.data(), users.capacity() * sizeof(ListedUser));
   UserRecord record;
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();
