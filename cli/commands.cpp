@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "listings/list_line.h"
 #include "listings/name_order.h"
 #include "listings/report_writer.h"
+#include "listings/users_in_order.h"
 #include "platform/cp437.h"
 #include "platform/drive_table.h"
 #include "platform/error_numbers.h"
@@ -129,11 +131,14 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   begin();
   const std::size_t positions = sorted.size();
   ShownRecord shown;
-  for (std::size_t p = 0; p < positions && !out.Error(); ++p) {
-    const ListedUser& user = sorted[p];
-    if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
-    after(p + 1 == positions);
-  }
+  UsersInOrder inOrder(sorted);
+  std::size_t p = 0;
+  for (std::span<const ListedUser> block = inOrder.Next(); !block.empty(); block = inOrder.Next())
+    for (const ListedUser& user : block) {
+      if (out.Error()) return {};
+      if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
+      after(++p == positions);
+    }
   return {};
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "listings/output_options.h"
 #include "listings/report_writer.h"
 #include "listings/user_ordering.h"
+#include "listings/users_in_order.h"
 #include "platform/file_services.h"
 #include "ui/hot_key_trap.h"
 #include "ui/keyboard.h"
@@ -170,12 +172,16 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
     report.Heading();
     const std::size_t positions = sorted.size();
     ShownRecord shown;
-    for (std::size_t p = 0; p < positions && !report.Failed(); ++p) {
-      StepBoundary();
-      const ListedUser& user = sorted[p];
-      if (user.shown) report.UserLine(shown.Of(user));
-      report.PageStep(p + 1 == positions);
-    }
+    UsersInOrder inOrder(sorted);
+    std::size_t p = 0;
+    for (std::span<const ListedUser> block = inOrder.Next(); !block.empty() && !report.Failed();
+         block = inOrder.Next())
+      for (const ListedUser& user : block) {
+        if (report.Failed()) break;
+        StepBoundary();
+        if (user.shown) report.UserLine(shown.Of(user));
+        report.PageStep(++p == positions);
+      }
     report.Flush();
   }
   FileClose(handle);
