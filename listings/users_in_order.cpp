@@ -1,9 +1,6 @@
 #include "listings/users_in_order.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <csignal>
 #include <new>
 #include <system_error>
 
@@ -20,18 +17,14 @@ UsersInOrder::UsersInOrder(const SortedUsers& sorted)
   for (std::size_t s = 0; s < slotCount_; ++s)
     slots_[s].users = std::make_unique_for_overwrite<ListedUser[]>(kBlock);
   if (helpers == 0) return;
-  // The helpers block every signal, as they start with the mask they are
-  // given; a helper that cannot be started leaves its blocks to the walk.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
+  // A helper that cannot be started leaves its blocks to the walk.
   try {
     helpers_.reserve(helpers);
-    for (std::size_t h = 0; h < helpers; ++h) helpers_.emplace_back([this, h] { Help(h); });
+    for (std::size_t h = 0; h < helpers; ++h)
+      helpers_.push_back(ThreadBlockingSignals([this, h] { Help(h); }));
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
   }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 UsersInOrder::~UsersInOrder() {

@@ -1,14 +1,14 @@
 #include "platform/pages_in_advance.h"
 
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <new>
 #include <system_error>
+
+#include "platform/parallel_parts.h"
 
 namespace vx {
 
@@ -27,12 +27,8 @@ PagesInAdvance::PagesInAdvance(void* data, std::size_t bytes) {
   const std::uintptr_t from = (at + page - 1) / page * page;
   const std::uintptr_t to = (at + bytes) / page * page;
   if (to <= from) return;
-  // The thread blocks every signal, as it starts with the mask it is given.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
   try {
-    thread_ = std::thread([this, from, to] {
+    thread_ = ThreadBlockingSignals([this, from, to] {
       for (std::uintptr_t step = from; step < to && !stop_.load(std::memory_order_relaxed);
            step += kStep) {
         const std::size_t length = std::min<std::uintptr_t>(kStep, to - step);
@@ -44,7 +40,6 @@ PagesInAdvance::PagesInAdvance(void* data, std::size_t bytes) {
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
   }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 PagesInAdvance::~PagesInAdvance() {

@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -23,23 +24,31 @@ std::size_t ParallelParts() {
   return std::clamp<std::size_t>(cores, 1, kMostParts);
 }
 
+std::thread ThreadBlockingSignals(std::function<void()> work) {
+  // A thread starts with the mask of the thread that starts it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  try {
+    std::thread thread(std::move(work));
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+}
+
 void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work) {
   std::vector<std::thread> threads;
   std::size_t started = 1;
-  if (parts > 1) {
-    // A thread starts with the mask of the thread that starts it: every
-    // signal is blocked while they start, then the caller's mask is back.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    try {
-      threads.reserve(parts - 1);
-      for (; started < parts; ++started) threads.emplace_back(work, started);
-    } catch (const std::system_error&) {
-      // No thread for the rest (the process's limit): they run here.
-    } catch (const std::bad_alloc&) {
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  try {
+    if (parts > 1) threads.reserve(parts - 1);
+    for (; started < parts; ++started)
+      threads.push_back(ThreadBlockingSignals([&work, started] { work(started); }));
+  } catch (const std::system_error&) {
+    // No thread for the rest (the process's limit): they run here.
+  } catch (const std::bad_alloc&) {
   }
   if (parts > 0) work(0);
   for (std::size_t part = started; part < parts; ++part) work(part);

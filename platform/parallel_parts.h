@@ -1,12 +1,12 @@
 // Work split into parts that run side by side on the machine's cores, for
 // the few jobs large enough to gain from it (sorting a large user file).
 // Each call starts its threads and joins them before it returns; nothing
-// runs after it. The threads block every signal, so that a signal always
-// reaches the program's own thread as it would without them.
+// runs after it.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <thread>
 
 namespace vx {
 
@@ -15,6 +15,12 @@ namespace vx {
 std::size_t ParallelParts();
 
 inline constexpr std::size_t kMostParts = 4;
+
+// Starts `work` on a thread of its own that blocks every signal, so that
+// a signal meant for the program reaches the program's own thread; the
+// caller's mask is as it was. Throws as std::thread does when no thread
+// can be had.
+std::thread ThreadBlockingSignals(std::function<void()> work);
 
 // Runs work(part) for every part 0 .. parts - 1, each part on its own
 // thread, part 0 on the calling one, and returns when all have ended. A
