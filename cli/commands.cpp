@@ -195,9 +195,8 @@ Outcome RunList(const CommandOptions& options, UserSource& source, OutputFile& o
   return {Walk(
       options, source, out, [] {},
       [&](std::int64_t, const UserRecord& record) {
-        char line[kLongestListLine];
-        const char* end = PutListLine(line, record, order);
-        AppendText(out.Pending(), {line, static_cast<std::size_t>(end - line)}, form);
+        AppendPutText(out.Pending(), kLongestListLine, form,
+                      [&](char* at) { return PutListLine(at, record, order); });
         out.Pending().Append('\n');
       },
       [&](bool) { out.FlushWhenFull(); })};

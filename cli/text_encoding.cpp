@@ -25,6 +25,22 @@ char* PutText(char* out, std::string_view cp437, TextForm form) {
   return out;
 }
 
+bool TextStaysAsItIs(std::string_view cp437, TextForm form) {
+  switch (form) {
+    case TextForm::Bytes:
+      return true;
+    case TextForm::Utf8:
+      return ascii_words::EveryWord(
+          cp437, [](std::uint64_t word) { return ascii_words::NotAscii(word) == 0; },
+          [](unsigned char code) { return code < 0x80; });
+    case TextForm::Screen:
+      return ascii_words::EveryWord(
+          cp437, [](std::uint64_t word) { return ascii_words::NotPrintable(word) == 0; },
+          [](unsigned char code) { return code >= 0x20 && code < 0x7F; });
+  }
+  return false;
+}
+
 void AppendText(OutputBuffer& out, std::string_view cp437, TextForm form) {
   out.Commit(PutText(out.Reserve(cp437.size() * kLongestTextOfByte), cp437, form));
 }

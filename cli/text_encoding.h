@@ -33,6 +33,28 @@ void AppendText(OutputBuffer& out, std::string_view cp437, TextForm form);
 // returns the end.
 char* PutText(char* out, std::string_view cp437, TextForm form);
 
+// True when the CP437 text is written in `form` exactly as it is stored:
+// always as bytes, in UTF-8 when it is all ASCII, as the screen shows it
+// when it is all printable ASCII (32 to 126).
+bool TextStaysAsItIs(std::string_view cp437, TextForm form);
+
+// Appends, in the form asked for, the CP437 text that put(at) writes at
+// `at` (at most `longest` bytes; put returns its end). The text is written
+// straight into `out`, and only one holding a byte that the form changes
+// is converted, from a copy: most lines of most files go out in one pass.
+template <typename Put>
+void AppendPutText(OutputBuffer& out, std::size_t longest, TextForm form, Put put) {
+  char* const at = out.Reserve(longest * kLongestTextOfByte);
+  char* const end = put(at);
+  const std::string_view text(at, static_cast<std::size_t>(end - at));
+  if (TextStaysAsItIs(text, form)) {
+    out.Commit(end);
+    return;
+  }
+  const std::string copy(text);
+  out.Commit(PutText(at, copy, form));
+}
+
 // Appends the CP437 text in UTF-8 as vx's screen shows it: every byte as
 // its character, codes 1 to 31 and 127 as the PC glyphs, 0 as a blank, so
 // that no byte acts as a control and a line stays one line.

@@ -2,6 +2,7 @@
 // text conversions and quoting, the command line, the report writer's sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -283,6 +284,28 @@ TEST(Text, EachFormWritesTheBytesItsOwnWay) {
   EXPECT_EQ(in(TextForm::Bytes), "|" + text);
   EXPECT_EQ(in(TextForm::Utf8), "|A\r\x1b\xc3\x84\0"s);
   EXPECT_EQ(in(TextForm::Screen), "|A\xe2\x99\xaa\xe2\x86\x90\xc3\x84 ");  // ♪ ← Ä, NUL a blank
+}
+
+// A text written in place and kept only when the form leaves it as it is
+// comes out as the conversion writes it: every length up to past two
+// words, one byte at each place at and about the edges of the printable
+// and ASCII ranges.
+TEST(Text, TextWrittenInPlaceComesOutAsItsConversion) {
+  for (const TextForm form : {TextForm::Bytes, TextForm::Utf8, TextForm::Screen})
+    for (std::size_t length = 0; length <= 19; ++length)
+      for (const char odd : {'\x00', '\x1f', ' ', '~', '\x7f', '\x80', '\xff'})
+        for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+          std::string text(length, 'K');
+          if (at < length) text[at] = odd;
+          OutputBuffer out;
+          out.Append('|');
+          AppendPutText(out, length, form,
+                        [&text](char* to) { return std::copy(text.begin(), text.end(), to); });
+          std::string expected = "|";
+          AppendText(expected, text, form);
+          ASSERT_EQ(std::string(out.View()), expected)
+              << static_cast<int>(form) << " " << length << " " << at << " " << int{odd};
+        }
 }
 
 TEST(Text, VxsOwnLinesOnATerminalKeepOnlyTheirLineEnds) {
