@@ -22,10 +22,10 @@ inline constexpr std::size_t kMostParts = 4;
 // can be had.
 std::thread ThreadBlockingSignals(std::function<void()> work);
 
-// Runs work(part) for every part 0 .. parts - 1, each part on its own
-// thread, part 0 on the calling one, and returns when all have ended. A
-// part whose thread cannot be started runs on the calling thread after
-// part 0, so the work is always done. `work` must not throw.
+// Runs work(part) for every part from 0 to parts - 1, each on a thread of
+// its own, the first on the calling thread, and returns when all have
+// ended. A part whose thread cannot be started runs on the calling thread
+// after the first, so the work is always done. `work` must not throw.
 void RunParts(std::size_t parts, const std::function<void(std::size_t)>& work);
 
 }  // namespace vx

@@ -18,7 +18,7 @@ TEST(ParallelParts, BetweenOneAndTheMost) {
   EXPECT_LE(parts, kMostParts);
 }
 
-// Every part runs once, whatever the number of parts; part 0 on the
+// Every part runs once, whatever the number of parts; the first on the
 // calling thread, every other part on a thread of its own (when threads
 // can be had, as here), and all have ended when the call returns.
 TEST(RunParts, EachPartOnceOnItsOwnThreadAndAllEndedOnReturn) {
