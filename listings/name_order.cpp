@@ -161,11 +161,21 @@ struct Depth {
   std::size_t window;
 };
 
+// Gives keys `from` .. `to` - 1 their windows from byte `byte` on.
+template <typename MemberAt>
+void Rekey(SortKey* keys, std::size_t from, std::size_t to, std::size_t byte,
+           const Members<MemberAt>& members) {
+  for (std::size_t i = from; i < to; ++i) keys[i] = members.Key(keys[i].position, byte);
+}
+
+// Whether the run's windows are used up at the byte it has reached.
+bool WindowsUsedUp(const Depth& depth) { return depth.byte >= depth.window + kWindow; }
+
 // Moves the run's windows on to the byte reached when they are used up.
 template <typename MemberAt>
 void SlideWindows(SortKey* keys, std::size_t n, Depth& depth, const Members<MemberAt>& members) {
-  if (depth.byte < depth.window + kWindow) return;
-  for (std::size_t i = 0; i < n; ++i) keys[i] = members.Key(keys[i].position, depth.byte);
+  if (!WindowsUsedUp(depth)) return;
+  Rekey(keys, 0, n, depth.byte, members);
   depth.window = depth.byte;
 }
 
@@ -201,10 +211,6 @@ void SortFrom(SortKey* keys, SortKey* other, std::size_t n, Depth depth, bool to
 // file's keys are written first by the threads that build them.
 using KeyBlock = std::unique_ptr<SortKey[]>;
 
-// Below this many keys the sort runs on the calling thread alone: starting
-// threads would cost more than they save.
-constexpr std::size_t kSortInPartsFrom = std::size_t{1} << 16;
-
 // Runs chunk(part, from, to) for each of `parts` near-equal spans of
 // 0 .. n - 1, side by side.
 template <typename Chunk>
@@ -212,7 +218,7 @@ void InChunks(std::size_t n, std::size_t parts, const Chunk& chunk) {
   RunParts(parts, [&](std::size_t part) { chunk(part, n * part / parts, n * (part + 1) / parts); });
 }
 
-// The sort of a large number of keys, side by side: the keys are built,
+// The sort of a large number of keys, side by side: the keys are
 // counted by their first distinguishing byte and distributed into `other`
 // in parts (each part's keys after those of the parts before it, so the
 // order of positions holds within every byte), then the runs of each byte
@@ -221,14 +227,11 @@ void InChunks(std::size_t n, std::size_t parts, const Chunk& chunk) {
 template <typename MemberAt>
 void SortInParts(SortKey* keys, SortKey* other, std::size_t n, std::size_t parts,
                  const Members<MemberAt>& members) {
-  InChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t p = from; p < to; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p), 0);
-  });
   std::array<std::array<std::size_t, 256>, kMostParts> counts;
   for (Depth depth{0, 0}; depth.byte < members.size; ++depth.byte) {
-    if (depth.byte >= depth.window + kWindow) {
+    if (WindowsUsedUp(depth)) {
       InChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-        for (std::size_t p = from; p < to; ++p) keys[p] = members.Key(keys[p].position, depth.byte);
+        Rekey(keys, from, to, depth.byte, members);
       });
       depth.window = depth.byte;
     }
@@ -277,19 +280,21 @@ void SortInParts(SortKey* keys, SortKey* other, std::size_t n, std::size_t parts
 }
 
 // The parts a sort of `count` keys runs in.
-std::size_t PartsFor(std::size_t count) { return count >= kSortInPartsFrom ? ParallelParts() : 1; }
+std::size_t PartsFor(std::size_t count) { return count >= kUsersInPartsFrom ? ParallelParts() : 1; }
 
 // The positions 0 .. count - 1 in the order of their members.
 template <typename MemberAt>
 KeyBlock SortedKeys(const Members<MemberAt>& members, std::size_t count) {
   KeyBlock keys = std::make_unique_for_overwrite<SortKey[]>(count);
   KeyBlock spare = std::make_unique_for_overwrite<SortKey[]>(count);
-  if (const std::size_t parts = PartsFor(count); parts > 1) {
+  const std::size_t parts = PartsFor(count);
+  InChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t p = from; p < to; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p), 0);
+  });
+  if (parts > 1)
     SortInParts(keys.get(), spare.get(), count, parts, members);
-    return keys;
-  }
-  for (std::size_t p = 0; p < count; ++p) keys[p] = members.Key(static_cast<std::uint32_t>(p), 0);
-  SortFrom(keys.get(), spare.get(), count, Depth{0, 0}, false, members);
+  else
+    SortFrom(keys.get(), spare.get(), count, Depth{0, 0}, false, members);
   return keys;
 }
 

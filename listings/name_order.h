@@ -118,6 +118,11 @@ class SortedUsers {
 // so the program and the command-line companion build the same order.
 SortedUsers SortUsersByName(ListedUsers users, int direction);
 
+// From this many users on, the sort and the walk in order run on several
+// cores (platform/parallel_parts.h): below it, starting threads would cost
+// more than they save.
+inline constexpr std::size_t kUsersInPartsFrom = std::size_t{1} << 16;
+
 // The most records the sorted order holds in memory: 304 MiB of listed
 // users and their order, 128 MiB more of keys while they sort; far beyond
 // any board's user file and within a small machine's memory.

@@ -10,7 +10,7 @@ namespace vx {
 
 UsersInOrder::UsersInOrder(const SortedUsers& sorted)
     : sorted_(sorted), blocks_((sorted.size() + kBlock - 1) / kBlock) {
-  const std::size_t helpers = sorted.size() >= kHelpedFrom ? ParallelParts() - 1 : 0;
+  const std::size_t helpers = sorted.size() >= kUsersInPartsFrom ? ParallelParts() - 1 : 0;
   planned_ = helpers;
   if (helpers > 0) slotCount_ = helpers * kBlocksAheadPerHelper;
   slots_ = std::make_unique<Slot[]>(slotCount_);

@@ -26,7 +26,7 @@ class UsersInOrder {
   static constexpr std::size_t kBlock = 4096;
   static constexpr std::size_t kBlocksAheadPerHelper = 2;
 
-  // Starts the helpers when `sorted` holds at least kHelpedFrom users.
+  // Starts the helpers when `sorted` holds at least kUsersInPartsFrom users.
   // `sorted` must outlive the walk.
   explicit UsersInOrder(const SortedUsers& sorted);
   // Stops the helpers wherever the walk has got to and waits for them.
@@ -38,8 +38,6 @@ class UsersInOrder {
   // The next block of users in order: kBlock of them, fewer in the last
   // block, none at the end. Good until the next call.
   std::span<const ListedUser> Next();
-
-  static constexpr std::size_t kHelpedFrom = std::size_t{1} << 16;
 
  private:
   struct Slot {

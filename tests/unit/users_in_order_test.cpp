@@ -28,8 +28,8 @@ SortedUsers Sorted(std::size_t count) {
 // helpers gather them ahead.
 TEST(UsersInOrder, TheBlocksHoldTheOrdersUsersInTurn) {
   constexpr std::size_t kBlock = UsersInOrder::kBlock;
-  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1,
-                                  UsersInOrder::kHelpedFrom + 123}) {
+  for (const std::size_t count :
+       {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, kUsersInPartsFrom + 123}) {
     const SortedUsers sorted = Sorted(count);
     UsersInOrder inOrder(sorted);
     std::size_t p = 0;
@@ -55,7 +55,7 @@ TEST(UsersInOrder, TheBlocksHoldTheOrdersUsersInTurn) {
 // A walk that stops early (an output that failed) ends with its helpers
 // stopped, wherever they were: after no block, one, or most of them.
 TEST(UsersInOrder, AWalkStoppedEarlyEnds) {
-  const SortedUsers sorted = Sorted(UsersInOrder::kHelpedFrom * 2);
+  const SortedUsers sorted = Sorted(kUsersInPartsFrom * 2);
   for (const std::size_t taken : {0, 1, 20}) {
     UsersInOrder inOrder(sorted);
     std::size_t seen = 0;
