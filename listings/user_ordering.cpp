@@ -44,8 +44,9 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
   UserRecord record;
   for (std::int64_t r = 1; r <= recordCount; ++r) {
     if (r > 1) StepBoundary();
-    // Each record is read into a zeroed slot.
-    record = UserRecord{};
+    // Every record read is whole: one that reads short stops the program
+    // below, so the slot needs no clearing first (clearing it cost as
+    // much as the rest of the load).
     if (!FetchUserRecord(handle, r, record)) {
       // The file is closed before the program stops; closing resets the
       // error number, which the stop still has to show.
