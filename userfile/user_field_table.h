@@ -52,6 +52,17 @@ inline std::int16_t ShownMarginOf(const UserRecord& record) { return ShownMargin
 // A text of at most 16 bytes.
 inline char* Put(char* out, std::string_view text) { return PutShort(out, text); }
 
+// A yes/no field's export text, the word for `on` of its two. When both
+// are one letter (every one's but UpperOnly's) the letter is chosen rather
+// than the word, so that writing it takes no branch.
+inline char* PutYesNo(char* out, std::string_view set, std::string_view clear, bool on) {
+  if (set.size() == 1 && clear.size() == 1) {
+    *out = on ? set[0] : clear[0];
+    return out + 1;
+  }
+  return Put(out, on ? set : clear);
+}
+
 // A text field of the record without its trailing blanks: the whole field
 // copied at once, then the end moved back over the blanks.
 inline char* PutTrimmed(char* out, std::string_view field) {
@@ -74,16 +85,18 @@ constexpr UserFieldEntry NumberField(UserField field, std::string_view name, For
 
 template <PreferenceFlag F>
 constexpr UserFieldEntry FlagField(UserField field, std::string_view name, FormBox box) {
-  return {
-      field,
-      FieldKind::YesNo,
-      name,
-      box,
-      nullptr,
-      [](char* out, const UserRecord& r) { return Put(out, FlagExportText(F, IsFlagSet(r, F))); },
-      [](const UserRecord& r) { return FlagFormText(F, IsFlagSet(r, F)); },
-      [](const UserRecord& r) { return TrimBlanks(FlagFormText(F, IsFlagSet(r, F))); },
-      [](const UserRecord& r) { return IsFlagSet(r, F); }};
+  return {field,
+          FieldKind::YesNo,
+          name,
+          box,
+          nullptr,
+          [](char* out, const UserRecord& r) {
+            return PutYesNo(out, FlagExportText(F, true), FlagExportText(F, false),
+                            IsFlagSet(r, F));
+          },
+          [](const UserRecord& r) { return FlagFormText(F, IsFlagSet(r, F)); },
+          [](const UserRecord& r) { return TrimBlanks(FlagFormText(F, IsFlagSet(r, F))); },
+          [](const UserRecord& r) { return IsFlagSet(r, F); }};
 }
 
 using F = UserField;
@@ -135,7 +148,9 @@ inline constexpr std::array<UserFieldEntry, kUserFieldCount> kFields = {{
      "EchoOn",
      {14, 21, 26, " Echo On    "},
      nullptr,
-     [](O out, R r) { return Put(out, EchoOnExportText(EchoOn(r))); },
+     [](O out, R r) {
+       return PutYesNo(out, EchoOnExportText(true), EchoOnExportText(false), EchoOn(r));
+     },
      [](R r) { return EchoOnFormText(EchoOn(r)); },
      [](R r) { return TrimBlanks(EchoOnFormText(EchoOn(r))); },
      EchoOn},
