@@ -1,5 +1,6 @@
 #include "cli/record_formats.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
+#include "platform/ascii_words.h"
 #include "userfile/user_field_table.h"
 
 namespace vx::cli {
@@ -44,12 +46,84 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// Where the text fields whose export text is their stored bytes, trailing
+// blanks gone or not, lie in the record; a width of 0 for every other
+// field.
+struct StoredPlace {
+  std::size_t offset = 0;
+  std::size_t width = 0;
+};
+constexpr StoredPlace StoredPlaceOf(UserField field) {
+  switch (field) {
+    case UserField::UserName:
+      return {field_offset::UserName, UserNameWidth};
+    case UserField::CityState:
+      return {field_offset::CityState, CityStateWidth};
+    case UserField::LastCall:
+      return {field_offset::LastCall, LastCallWidth};
+    default:
+      return {};
+  }
+}
+
+// How a text goes into a CSV row: as it is; between quotes as it is (a
+// comma in it, or as stored also a CR or an LF); or converted and quoted
+// byte by byte.
+enum class CsvText { Plain, QuotedAsIs, Converted };
+
+// The same told from a stored field of `Width` bytes as a whole, a word
+// at a time with no test between words: its trailing blanks pass every
+// test, so the field tells the same as its text without them. A word's
+// test may flag a byte after one it rightly flags, never a byte alone, so
+// each answer is exact.
+template <std::size_t Width>
+CsvText CsvTextOfStored(const char* stored, TextForm form) {
+  static_assert(Width >= 8);
+  using namespace ascii_words;
+  std::uint64_t needsQuotes = 0;
+  std::uint64_t notAsIs = 0;
+  const auto test = [&](std::uint64_t word) {
+    if (form == TextForm::Bytes) {
+      needsQuotes |= MaybeEqual(word, ',') | MaybeEqual(word, '\r') | MaybeEqual(word, '\n');
+      notAsIs |= MaybeEqual(word, '"');
+    } else {
+      needsQuotes |= MaybeEqual(word, ',');
+      notAsIs |= NotPrintable(word) | MaybeEqual(word, '"');
+    }
+  };
+  for (std::size_t at = 0; at + 8 <= Width; at += 8) test(Word(stored + at));
+  if constexpr (Width % 8 != 0) test(Word(stored + Width - 8));
+  if (notAsIs != 0) return CsvText::Converted;
+  return needsQuotes != 0 ? CsvText::QuotedAsIs : CsvText::Plain;
+}
+
+// A text of the row, `size` bytes at `out`, after its comma, as `how`
+// says; returns the end. Only a text to convert is copied once more.
+char* FinishCsvText(char* out, std::size_t size, CsvText how, TextForm form) {
+  if (how == CsvText::Plain) return out + size;
+  if (how == CsvText::QuotedAsIs) {
+    // A comma in it (a city and state, most often; as stored also a CR
+    // or an LF): the text moves one byte on and gets its quotes where it
+    // stands.
+    std::memmove(out + 1, out, size);
+    out[0] = '"';
+    out[size + 1] = '"';
+    return out + size + 2;
+  }
+  char stored[kLongestExportText];
+  std::memcpy(stored, out, size);
+  char converted[kLongestExportText * kLongestTextOfByte];
+  const char* convertedEnd = PutText(converted, {stored, size}, form);
+  return PutCsvField(out, {converted, static_cast<std::size_t>(convertedEnd - converted)});
+}
+
 // A CSV item after its comma: a number in plain decimal, a text as the
 // export writes it without its trailing blanks, in the form asked for and
-// quoted where it needs it. The text is written in place; only a text that
-// needs quotes or conversion is copied once more. A yes/no field's text is
-// one of its fixed words ("T", "F", "UPPER", "BOTH"), which need nothing;
-// nor do the texts AlwaysPlain names.
+// quoted where it needs it. The text is written in place. A yes/no
+// field's text is one of its fixed words ("T", "F", "UPPER", "BOTH"),
+// which need nothing; nor do the texts AlwaysPlain names. A text that is
+// its stored bytes is told from the stored field; any other is tested
+// where it was written.
 template <std::size_t I>
 char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
   constexpr const UserFieldEntry& field = field_table::kFields[I];
@@ -60,27 +134,21 @@ char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
     return field.putExport(out, record);
   } else {
     const char* end = field.putExport(out, record);
-    const std::string_view text =
-        TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out)));
-    const std::size_t size = text.size();
-    // The row's room goes on past the text, so even a short text is
-    // tested a word at once.
-    if (form == TextForm::Bytes ? !CsvNeedsQuotesInRoom(text) : CsvPlainInRoom(text))
-      return out + size;
-    if (CsvQuotableAsIs(text, form)) {
-      // A comma in it (a city and state, most often; as stored also a CR
-      // or an LF): the text moves one byte on and gets its quotes where it
-      // stands.
-      std::memmove(out + 1, out, size);
-      out[0] = '"';
-      out[size + 1] = '"';
-      return out + size + 2;
+    const std::size_t size =
+        TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out))).size();
+    constexpr StoredPlace place = StoredPlaceOf(field.field);
+    if constexpr (place.width != 0) {
+      const char* stored = reinterpret_cast<const char*>(record.bytes.data()) + place.offset;
+      return FinishCsvText(out, size, CsvTextOfStored<place.width>(stored, form), form);
+    } else {
+      // The row's room goes on past the text, so even a short text is
+      // tested a word at once.
+      const std::string_view text(out, size);
+      if (form == TextForm::Bytes ? !CsvNeedsQuotesInRoom(text) : CsvPlainInRoom(text))
+        return out + size;
+      return FinishCsvText(
+          out, size, CsvQuotableAsIs(text, form) ? CsvText::QuotedAsIs : CsvText::Converted, form);
     }
-    char stored[kLongestExportText];
-    std::memcpy(stored, text.data(), text.size());
-    char converted[kLongestExportText * kLongestTextOfByte];
-    const char* convertedEnd = PutText(converted, {stored, text.size()}, form);
-    return PutCsvField(out, {converted, static_cast<std::size_t>(convertedEnd - converted)});
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/record_filter.h"
+#include "cli/record_formats.h"
 #include "cli/text_encoding.h"
 #include "listings/report_writer.h"
 #include "platform/cp437.h"
@@ -223,6 +224,56 @@ TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
         ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Utf8), printable && ch != '"')
             << code << " at " << at << " of " << length;
       }
+}
+
+// A row's texts are each the CSV field of the text alone, in the form
+// asked for: every code at every place of the name, the city and state and
+// the last call, the blanks before it then part of the text.
+TEST(Csv, RowTextsAreTheFieldsOfTheTextsAlone) {
+  struct Place {
+    std::size_t offset, width;
+  };
+  const Place places[] = {{field_offset::UserName, UserNameWidth},
+                          {field_offset::CityState, CityStateWidth},
+                          {field_offset::LastCall, LastCallWidth}};
+  UserRecord base;
+  base.bytes.fill(' ');
+  const auto put = [&](std::size_t offset, std::string_view text) {
+    std::copy(text.begin(), text.end(), base.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  put(field_offset::UserName, "JOHN DOE");
+  put(field_offset::CityState, "SPRINGFIELD IL");
+  put(field_offset::LastCall, "01-02-94");
+  base.bytes[field_offset::ProtocolLetter] = 'Z';
+  const auto row = [](const UserRecord& record, TextForm form) {
+    OutputBuffer out;
+    AppendCsvRow(out, 1, record, form);
+    return std::string(out.View());
+  };
+  const auto field = [](const UserRecord& record, Place place, TextForm form) {
+    const std::string_view stored(reinterpret_cast<const char*>(record.bytes.data()) + place.offset,
+                                  place.width);
+    std::string text, csv;
+    AppendText(text, TrimTrailingBlanks(stored), form);
+    AppendCsvField(csv, text);
+    return csv;
+  };
+  for (const TextForm form : {TextForm::Bytes, TextForm::Utf8}) {
+    // What follows the last call: the same in every row.
+    const std::string rest =
+        row(base, form).substr(("1,JOHN DOE,SPRINGFIELD IL,,01-02-94"s).size());
+    for (const Place& place : places)
+      for (std::size_t at = 0; at < place.width; ++at)
+        for (int code = 0; code < 256; ++code) {
+          UserRecord record = base;
+          record.bytes[place.offset + at] = static_cast<std::uint8_t>(code);
+          const std::string expected = "1," + field(record, places[0], form) + "," +
+                                       field(record, places[1], form) + ",," +
+                                       field(record, places[2], form) + rest;
+          ASSERT_EQ(row(record, form), expected)
+              << code << " at " << at << " of the field at " << place.offset;
+        }
+  }
 }
 
 TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
