@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/ascii.h"
+#include "userfile/output_buffer.h"
 
 namespace vx::cli {
 
@@ -67,16 +69,13 @@ std::optional<int> PackedDateDay(PackedDate date) {
 }
 
 char* PutIsoDate(char* out, int day) {
-  const auto digits = [&out](int value, int width) {
-    for (int k = width - 1; k >= 0; --k, value /= 10) out[k] = static_cast<char>('0' + value % 10);
-    out += width;
-  };
-  digits(day / 10000, 4);
+  const auto year = static_cast<std::uint32_t>(day / 10000);
+  out = PutTwoDigits(out, year / 100 % 100);
+  out = PutTwoDigits(out, year % 100);
   *out++ = '-';
-  digits(day / 100 % 100, 2);
+  out = PutTwoDigits(out, static_cast<std::uint32_t>(day / 100 % 100));
   *out++ = '-';
-  digits(day % 100, 2);
-  return out;
+  return PutTwoDigits(out, static_cast<std::uint32_t>(day % 100));
 }
 
 std::string IsoDate(int day) {

@@ -70,18 +70,23 @@ inline char* PutShort(char* out, std::string_view text) {
   return out + n;
 }
 
+// Writes the two digits of `value`, below 100, at `out` ("07" for 7), from
+// a table of every pair; returns the end.
+inline char* PutTwoDigits(char* out, std::uint32_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::memcpy(out, kPairs + 2 * value, 2);
+  return out + 2;
+}
+
 // Writes `value` in decimal at `out` (at most 10 digits); returns the end.
 // Two digits at a time from a table: the numbers of a record, all below
 // 100 000 and most below 10 000, are written millions of times in a large
 // output, so those take no loop.
 inline char* PutDecimal(char* out, std::uint32_t value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto pair = [](char* at, std::uint32_t twoDigits) {
-    std::memcpy(at, kPairs + 2 * twoDigits, 2);
-  };
+  const auto pair = [](char* at, std::uint32_t twoDigits) { PutTwoDigits(at, twoDigits); };
   if (value < 100) {
     if (value < 10) {
       *out = static_cast<char>('0' + value);
