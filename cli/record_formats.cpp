@@ -1,5 +1,6 @@
 #include "cli/record_formats.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -172,8 +173,26 @@ char* PutJsonNumber(char* out, std::string_view key, long long value) {
   return PutDecimal(PutJsonKey(out, key), value);
 }
 
+// The eight bytes at `text`, as a word.
+constexpr std::uint64_t WordOf(const char (&text)[9]) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i)
+    word = word << 8 |
+           static_cast<unsigned char>(text[std::endian::native == std::endian::little ? i : 7 - i]);
+  return word;
+}
+
+// "true" or "false" with no branch (a record's flags are a branch guessed
+// wrong half the time): a word holding either is chosen by a mask and
+// written whole, and the end is where its word ends. The line's room
+// holds the bytes after it, which the next member overwrites.
 char* PutJsonBool(char* out, std::string_view key, bool value) {
-  return Put(PutJsonKey(out, key), value ? "true" : "false");
+  out = PutJsonKey(out, key);
+  constexpr std::uint64_t kTrue = WordOf("true    "), kFalse = WordOf("false   ");
+  const std::uint64_t set = 0 - static_cast<std::uint64_t>(value);
+  const std::uint64_t word = (kTrue & set) | (kFalse & ~set);
+  std::memcpy(out, &word, 8);
+  return out + 5 - static_cast<int>(value);
 }
 
 // A day in ISO 8601 form, or null for none.
@@ -192,13 +211,28 @@ std::string_view ExportTextAt(char* text, const UserFieldEntry& entry, const Use
 }
 
 // A field under its name, decoded: a number field as its number, a yes/no
-// field as true or false, any other as its export text.
-char* PutJsonField(char* out, UserField field, const UserRecord& record) {
-  const UserFieldEntry& entry = FieldEntry(field);
-  if (entry.number) return PutJsonNumber(out, entry.name, entry.number(record));
-  if (entry.isSet) return PutJsonBool(out, entry.name, entry.isSet(record));
-  char text[kLongestExportText];
-  return PutJsonString(PutJsonKey(out, entry.name), ExportTextAt(text, entry, record));
+// field as true or false, any other as its export text. The field is
+// known when this is compiled, so its name and its reading are written in
+// place.
+template <UserField F>
+char* PutJsonField(char* out, const UserRecord& record) {
+  constexpr const UserFieldEntry& entry = field_table::kFields[static_cast<std::size_t>(F)];
+  static_assert(entry.field == F);
+  if constexpr (entry.number != nullptr) {
+    return PutJsonNumber(out, entry.name, entry.number(record));
+  } else if constexpr (entry.isSet != nullptr) {
+    return PutJsonBool(out, entry.name, entry.isSet(record));
+  } else {
+    char text[kLongestExportText];
+    return PutJsonString(PutJsonKey(out, entry.name), ExportTextAt(text, entry, record));
+  }
+}
+
+// The preference flags under their names, in bit order.
+template <std::size_t... I>
+char* PutJsonFlags(char* out, const UserRecord& record, std::index_sequence<I...>) {
+  ((out = PutJsonField<static_cast<UserField>(kFirstPreferenceFlagField + I)>(out, record)), ...);
+  return out;
 }
 
 }  // namespace
@@ -226,39 +260,41 @@ void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord
 // The members in their documented order, which is not the export's: the
 // fields as decoded, with the raw codes beside their names.
 void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record) {
+  using F = UserField;
   char* at = Put(out.Reserve(kLongestJsonLine), "{\"");
   at = Put(at, kRecordNumberName);
   at = Put(at, "\":");
   at = PutDecimal(at, static_cast<long long>(recordNumber));
   at = PutJsonBool(at, "Listable", IsListable(record));
-  at = PutJsonField(at, UserField::UserName, record);
-  at = PutJsonField(at, UserField::CityState, record);
-  at = PutJsonField(at, UserField::SecurityLevel, record);
+  at = PutJsonField<F::UserName>(at, record);
+  at = PutJsonField<F::CityState>(at, record);
+  at = PutJsonField<F::SecurityLevel>(at, record);
   // The day of the last call's MM-DD-YY (YY of 80 or more 19YY, else
   // 20YY), and the whole field without its trailing blanks, time included.
-  const std::string_view lastCall = FieldEntry(UserField::LastCall).name;
+  constexpr std::string_view lastCall = field_table::kFields[static_cast<int>(F::LastCall)].name;
   const std::string_view called = TrimTrailingBlanks(LastCall(record));
   at = PutJsonDate(at, lastCall, ParseCallDate(called.substr(0, 8)));
   at = PutJsonString(PutJsonKey(at, lastCall, "Text"), called);
-  const UserFieldEntry& subscribed = FieldEntry(UserField::SubscriptionDate);
+  constexpr const UserFieldEntry& subscribed =
+      field_table::kFields[static_cast<int>(F::SubscriptionDate)];
   at = PutJsonDate(at, subscribed.name, PackedDateDay(SubscriptionDate(record)));
   char text[kLongestExportText];
   at = PutJsonString(PutJsonKey(at, subscribed.name, "Text"),
                      ExportTextAt(text, subscribed, record));
-  at = PutJsonField(at, UserField::CallCount, record);
-  at = PutJsonField(at, UserField::DownloadCount, record);
-  at = PutJsonField(at, UserField::UploadCount, record);
+  at = PutJsonField<F::CallCount>(at, record);
+  at = PutJsonField<F::DownloadCount>(at, record);
+  at = PutJsonField<F::UploadCount>(at, record);
   const char letter = ProtocolLetter(record);
   at = PutJsonString(PutJsonKey(at, "ProtocolLetter"), std::string_view(&letter, 1));
-  at = PutJsonField(at, UserField::Protocol, record);
+  at = PutJsonField<F::Protocol>(at, record);
   at = PutJsonNumber(at, "GraphicsCode", GraphicsCode(record));
-  at = PutJsonField(at, UserField::Graphics, record);
+  at = PutJsonField<F::Graphics>(at, record);
   // As stored, where the export and the form show at most 72.
-  at = PutJsonNumber(at, FieldEntry(UserField::Margin).name, Margin(record));
-  at = PutJsonField(at, UserField::EchoOn, record);
+  at = PutJsonNumber(at, field_table::kFields[static_cast<int>(F::Margin)].name, Margin(record));
+  at = PutJsonField<F::EchoOn>(at, record);
   at = PutJsonNumber(at, "PreferenceFlags", PreferenceFlags(record));
-  for (const UserFieldEntry& flag : PreferenceFlagFields())
-    at = PutJsonBool(at, flag.name, flag.isSet(record));
+  at = PutJsonFlags(at, record,
+                    std::make_index_sequence<kUserFieldCount - kFirstPreferenceFlagField>());
   at = Put(at, "}\n");
   out.Commit(at);
 }

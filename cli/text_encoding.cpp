@@ -161,15 +161,22 @@ constexpr std::size_t kLongestJsonCharacter = 6;
 }  // namespace
 
 char* PutJsonString(char* out, std::string_view cp437) {
+  using namespace ascii_words;
   *out++ = '"';
-  for (const char ch : cp437) {
-    const auto code = static_cast<std::uint8_t>(ch);
-    // Plain printable ASCII, the most of any name, is written as it is.
-    if (code >= 0x20 && code < 0x7F && ch != '"' && ch != '\\')
-      *out++ = ch;
-    else
-      out = PutJsonCharacter(out, code < 0x80 ? char32_t{code} : Cp437ToUnicode(code));
-  }
+  // Plain printable ASCII, the most of any name, is copied eight bytes at
+  // a time; the rest byte by byte.
+  out = PutByWords(
+      out, cp437,
+      [](std::uint64_t word) {
+        return (NotPrintable(word) | MaybeEqual(word, '"') | MaybeEqual(word, '\\')) == 0;
+      },
+      [](char* at, std::uint8_t code) {
+        if (code >= 0x20 && code < 0x7F && code != '"' && code != '\\') {
+          *at = static_cast<char>(code);
+          return at + 1;
+        }
+        return PutJsonCharacter(at, code < 0x80 ? char32_t{code} : Cp437ToUnicode(code));
+      });
   *out++ = '"';
   return out;
 }

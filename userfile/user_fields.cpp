@@ -103,8 +103,7 @@ constexpr bool YesNoFromEchoOn() {
   return true;
 }
 static_assert(YesNoFromEchoOn());
-constexpr std::size_t kFirstFlag = static_cast<std::size_t>(UserField::PromptBell);
-static_assert(kUserFieldCount - kFirstFlag == AllPreferenceFlags.size());
+static_assert(kUserFieldCount - kFirstPreferenceFlagField == AllPreferenceFlags.size());
 
 }  // namespace
 
@@ -120,7 +119,7 @@ std::string ExportText(const UserFieldEntry& entry, const UserRecord& record) {
 }
 
 std::span<const UserFieldEntry> PreferenceFlagFields() {
-  return std::span<const UserFieldEntry>(kFields).subspan(kFirstFlag);
+  return std::span<const UserFieldEntry>(kFields).subspan(kFirstPreferenceFlagField);
 }
 
 std::string RecordNumberFormText(std::int64_t recordNumber) {

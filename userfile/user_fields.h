@@ -48,6 +48,9 @@ enum class UserField : int {
 };
 
 inline constexpr std::size_t kUserFieldCount = 24;
+// The preference flags are the table's last fields, in bit order.
+inline constexpr std::size_t kFirstPreferenceFlagField =
+    static_cast<std::size_t>(UserField::PromptBell);
 
 // A value box of the detail form: its screen row, first and last column,
 // and the label cell to its left as the form's frame writes it, blanks

@@ -298,6 +298,69 @@ TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
   }
 }
 
+// One record's whole line: every member in its place, each yes/no one
+// true or false by its own bit, a string with a quote escaped.
+TEST(Json, ALineHoldsEveryMemberDecoded) {
+  UserRecord r;
+  r.bytes.fill(' ');
+  const auto put = [&](std::size_t offset, std::string_view text) {
+    std::copy(text.begin(), text.end(), r.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  };
+  put(field_offset::UserName, "JOHN \"JD\" DOE");
+  put(field_offset::CityState, "AUSTIN, TX");
+  put(field_offset::LastCall, "01-02-94 10:15");
+  const auto word = [&](std::size_t offset, std::uint16_t value) {
+    r.bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    r.bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  word(field_offset::SecurityLevel, 10);
+  word(field_offset::CallCount, 301);
+  r.bytes[field_offset::ProtocolLetter] = 'Z';
+  r.bytes[field_offset::GraphicsCode] = 1;
+  word(field_offset::Margin, 80);
+  word(field_offset::PreferenceFlags, 0x0AA5);
+  r.bytes[field_offset::SubscriptionDate] = 0x1C;  // 1994, January 14th
+  r.bytes[field_offset::SubscriptionDate + 1] = 0x2E;
+  word(field_offset::DownloadCount, 7);
+  word(field_offset::UploadCount, 0xFFFF);
+  OutputBuffer out;
+  AppendJsonLine(out, 42, r);
+  EXPECT_EQ(
+      out.View(),
+      "{\"RecordNumber\":42,\"Listable\":true,\"UserName\":\"JOHN \\\"JD\\\" DOE\","
+      "\"CityState\":\"AUSTIN, TX\",\"SecurityLevel\":10,\"LastCall\":\"1994-01-02\","
+      "\"LastCallText\":\"01-02-94 10:15\",\"SubscriptionDate\":\"1994-01-14\","
+      "\"SubscriptionDateText\":\"01-14-94\",\"CallCount\":301,\"DownloadCount\":7,"
+      "\"UploadCount\":-1,\"ProtocolLetter\":\"Z\",\"Protocol\":\"Zmodem\",\"GraphicsCode\":1,"
+      "\"Graphics\":\"ASCII\",\"Margin\":80,\"EchoOn\":true,\"PreferenceFlags\":2725,"
+      "\"PromptBell\":true,\"Expert\":false,\"Nulls\":true,\"UpperOnly\":false,"
+      "\"LineFeeds\":false,\"BulletCheck\":true,\"ADownload\":true,\"QuesAnswer\":false,"
+      "\"MailWaiting\":true,\"HiLite\":false,\"TurboKey\":true}\n");
+}
+
+// A long string is written as its characters one by one would be: every
+// code at every place of texts longer than a word, which are copied a word
+// at a time where they can be.
+TEST(Json, StringsWrittenByWordsAreTheirCharactersInTurn) {
+  const auto alone = [](char ch) {
+    std::string out;
+    AppendJsonString(out, std::string(1, ch));
+    return out.substr(1, out.size() - 2);
+  };
+  for (const std::size_t length : {std::size_t{8}, std::size_t{9}, std::size_t{20}})
+    for (int code = 0; code < 256; ++code)
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'M');
+        text[at] = static_cast<char>(code);
+        std::string expected = "\"";
+        for (const char ch : text) expected += alone(ch);
+        expected += '"';
+        std::string out;
+        AppendJsonString(out, text);
+        ASSERT_EQ(out, expected) << code << " at " << at << " of " << length;
+      }
+}
+
 TEST(Json, Utf8StringsEscapeAsCp437OnesAndMendBrokenBytes) {
   struct Case {
     std::string text, json;
