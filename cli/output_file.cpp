@@ -20,6 +20,9 @@ namespace {
 
 // Pending bytes are written once they reach this size.
 constexpr std::size_t kWriteChunk = 256 * 1024;
+// The pending buffer holds a chunk and the longest line or row written
+// past it from the start, so that it never grows (and copies) on the way.
+constexpr std::size_t kPendingRoom = kWriteChunk + 16 * 1024;
 
 // The temporary file of the output under way, for the signal handler;
 // empty when there is none. A fixed buffer, since the handler may only
@@ -76,6 +79,7 @@ OutputFile::~OutputFile() { Discard(); }
 
 Failure OutputFile::Open(const std::string& path, FileIdentity users) {
   error_ = {};
+  pending_.Reserve(kPendingRoom);
   if (path.empty() || path == kStandardStream) {
     fd_ = STDOUT_FILENO;
     struct stat st;

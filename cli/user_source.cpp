@@ -182,7 +182,8 @@ Failure ForEachRecord(UserSource& source, const RecordVisitor& visit, PartialRec
   // follows: a whole record more, or the end of the file. The records are
   // handed over where they were read, each on its own record's boundary of
   // the buffer; the bytes of a record not yet whole move to its start.
-  const auto buffer = std::make_unique<UserRecord[]>(kBufferBytes / kRecordLength);
+  // Only bytes read are ever handed over: the buffer is not cleared first.
+  const auto buffer = std::make_unique_for_overwrite<UserRecord[]>(kBufferBytes / kRecordLength);
   char* const bytes = reinterpret_cast<char*>(buffer.get());
   std::size_t held = 0;
   std::int64_t offset = 0, n = 0;
