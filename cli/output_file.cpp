@@ -18,11 +18,9 @@ namespace vx::cli {
 
 namespace {
 
-// Pending bytes are written once they reach this size.
-constexpr std::size_t kWriteChunk = 256 * 1024;
 // The pending buffer holds a chunk and the longest line or row written
 // past it from the start, so that it never grows (and copies) on the way.
-constexpr std::size_t kPendingRoom = kWriteChunk + 16 * 1024;
+constexpr std::size_t kPendingRoom = OutputFile::kWriteChunk + 16 * 1024;
 
 // The temporary file of the output under way, for the signal handler;
 // empty when there is none. A fixed buffer, since the handler may only
@@ -149,11 +147,6 @@ bool OutputFile::WritePending() {
   const bool written = WriteBytes(pending_.View());
   if (written) pending_.Clear();
   return written;
-}
-
-bool OutputFile::FlushWhenFull() {
-  if (pending_.Size() < kWriteChunk) return !error_;
-  return WritePending();
 }
 
 bool OutputFile::Write(std::string_view bytes) {

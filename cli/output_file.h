@@ -45,9 +45,12 @@ class OutputFile {
   // The bytes not yet written: commands format straight into it, then
   // call FlushWhenFull.
   OutputBuffer& Pending() { return pending_; }
+  // Pending bytes are written once they reach this size.
+  static constexpr std::size_t kWriteChunk = 256 * 1024;
   // Writes the pending bytes once they make a large enough chunk; false
-  // once a write failed (Error tells why).
-  bool FlushWhenFull();
+  // once a write failed (Error tells why). Called for every line, so the
+  // test is inline.
+  bool FlushWhenFull() { return pending_.Size() < kWriteChunk ? !error_ : WritePending(); }
   // Appends bytes and writes them when enough are gathered; a large piece
   // with nothing pending before it is written as it is, without a copy.
   bool Write(std::string_view bytes);

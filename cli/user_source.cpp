@@ -177,7 +177,8 @@ void CloseUserSource(UserSource& source) {
   source.ownsFd = false;
 }
 
-Failure ForEachRecord(UserSource& source, const RecordVisitor& visit, PartialRecord partial) {
+Failure ForEachRecordBlock(UserSource& source, const RecordBlockVisitor& visit,
+                           PartialRecord partial) {
   // A record is handed over once the bytes after it show whether another
   // follows: a whole record more, or the end of the file. The records are
   // handed over where they were read, each on its own record's boundary of
@@ -199,21 +200,22 @@ Failure ForEachRecord(UserSource& source, const RecordVisitor& visit, PartialRec
       source.size = offset;
       source.count = RecordCount(offset);
     }
-    // After a failure the whole records before it are still handed over.
+    // After a failure the whole records before it are still handed over;
+    // until the reading ended, the last whole record waits for the next.
     const bool known = ended || failure;
-    std::size_t pos = 0;
-    while (held - pos >= static_cast<std::size_t>(kRecordLength) &&
-           (known || held - pos >= 2 * static_cast<std::size_t>(kRecordLength))) {
-      ++n;
-      const UserRecord& record = buffer[pos / kRecordLength];
-      pos += kRecordLength;
-      if (!visit(n, record, ended && !failure && n == source.count)) return {};
+    std::size_t whole = held / kRecordLength;
+    if (!known && whole > 0) --whole;
+    if (whole > 0) {
+      const std::int64_t first = n + 1;
+      n += static_cast<std::int64_t>(whole);
+      if (!visit(first, {buffer.get(), whole}, ended && !failure && n == source.count)) return {};
     }
     if (failure) return failure;
     if (ended) {
       if (n < source.count && partial == PartialRecord::Fails) return ProgramFailure(kInputPastEnd);
       return {};
     }
+    const std::size_t pos = whole * kRecordLength;
     std::memmove(bytes, bytes + pos, held - pos);
     held -= pos;
   }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cli/failure.h"
@@ -59,10 +60,11 @@ std::string ShownSourceName(const std::string& name, bool dosName);
 // Closes the file; nothing when it is not open.
 void CloseUserSource(UserSource& source);
 
-// Called for each record read: its number (from 1), its bytes, and whether
-// it is the last record the file is counted to hold; false ends the
-// reading early.
-using RecordVisitor = std::function<bool(std::int64_t n, const UserRecord& record, bool last)>;
+// Called for each run of records read, in order: the number of its first
+// record (from 1), the records, and whether its last record is the last
+// the file is counted to hold; false ends the reading early.
+using RecordBlockVisitor =
+    std::function<bool(std::int64_t first, std::span<const UserRecord> records, bool endsCount)>;
 
 // What becomes of a partial last record that the count includes.
 enum class PartialRecord {
@@ -70,12 +72,32 @@ enum class PartialRecord {
   Ignored,  // the whole records are read and the rest is left (check)
 };
 
-// Reads every record in order and hands each to `visit`. An empty failure
-// when every record was read or `visit` ended the reading; otherwise the
-// failure of the record that could not be read (62 for a last record that
-// the file cuts short), after every record before it was handed over. A
-// stream has its size and count set once it ended.
-Failure ForEachRecord(UserSource& source, const RecordVisitor& visit,
-                      PartialRecord partial = PartialRecord::Fails);
+// Reads every record in order and hands them to `visit` a run at a time.
+// An empty failure when every record was read or `visit` ended the
+// reading; otherwise the failure of the record that could not be read (62
+// for a last record that the file cuts short), after every record before
+// it was handed over. A stream has its size and count set once it ended.
+Failure ForEachRecordBlock(UserSource& source, const RecordBlockVisitor& visit,
+                           PartialRecord partial = PartialRecord::Fails);
+
+// The same a record at a time: visit(n, record, last) for each, its
+// number (from 1), its bytes, and whether it is the last record the file
+// is counted to hold; false ends the reading early. The loop over a run
+// is compiled with `visit` in it, so a record costs no call through a
+// pointer.
+template <typename Visit>
+Failure ForEachRecord(UserSource& source, Visit visit,
+                      PartialRecord partial = PartialRecord::Fails) {
+  return ForEachRecordBlock(
+      source,
+      [&visit](std::int64_t first, std::span<const UserRecord> records, bool endsCount) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+          if (!visit(first + static_cast<std::int64_t>(i), records[i],
+                     endsCount && i + 1 == records.size()))
+            return false;
+        return true;
+      },
+      partial);
+}
 
 }  // namespace vx::cli

@@ -70,6 +70,9 @@ const std::map<std::string, std::string>& Files() {
       {"ShortTailIgnored", crafted::File(Numbered(3)) + std::string(30, 'x')},
       {"Exactly20", crafted::File(Numbered(20))},
       {"TwentyThenUnlistable", crafted::File(Joined(Numbered(20), Unlistable(2)))},
+      // vxutil reads 2 048 records at a time and holds the last one back
+      // until it knows whether another follows: here it is the file's last.
+      {"LastOneReadAlone", crafted::File(Numbered(2049))},
   };
   return files;
 }
@@ -200,7 +203,7 @@ TEST_P(ReportMatches, SameBytesAsThePrinterGets) {
 std::vector<ReportCase> ReportCases() {
   std::vector<ReportCase> cases;
   for (const char* file : {"Varied150", "Empty", "NoneListable", "Exactly57", "Exactly58",
-                           "FullPageThenUnlistable", "ShortTailIgnored"})
+                           "FullPageThenUnlistable", "ShortTailIgnored", "LastOneReadAlone"})
     for (const Order& order : kOrders) cases.push_back({file, order});
   return cases;
 }
