@@ -8,7 +8,8 @@ namespace vx {
 
 namespace {
 long long gLastLook = -1;  // the tick at which StepBoundary last fetched input
-}
+int gStepsToLook = 0;      // steps before the next reading; 0: this one reads
+}  // namespace
 
 long long CurrentTick() {
   Platform& p = CurrentPlatform();
@@ -25,19 +26,24 @@ void WaitTicks(int n) {
   }
 }
 
-// The clock is looked at for every record of long work: its cheap reading
-// does, since only a change of tick matters here.
+// Only a change of tick matters here, so the clock's cheap reading does.
 void StepBoundary() {
-  Platform& p = CurrentPlatform();
-  const long long now = p.clock ? p.clock->RecentTicks() : 0;
-  if (now != gLastLook) {
-    gLastLook = now;
-    PumpInput(now);
-    PresentScreen();
+  if (gStepsToLook-- == 0) {
+    gStepsToLook = kStepsPerLook - 1;
+    Platform& p = CurrentPlatform();
+    const long long now = p.clock ? p.clock->RecentTicks() : 0;
+    if (now != gLastLook) {
+      gLastLook = now;
+      PumpInput(now);
+      PresentScreen();
+    }
   }
   if (HotKeyPending()) RunPendingHotKeys();
 }
 
-void ResetTiming() { gLastLook = -1; }
+void ResetTiming() {
+  gLastLook = -1;
+  gStepsToLook = 0;
+}
 
 }  // namespace vx

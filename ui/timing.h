@@ -8,10 +8,17 @@ namespace vx {
 // meanwhile run between ticks.
 void WaitTicks(int n);
 
-// A step boundary inside long work: reads the clock and, only when the
-// tick changed since it last looked, fetches terminal input and shows the
-// screen; then runs pending hot keys. No system call per record.
+// A step boundary inside long work: reads the clock at every
+// kStepsPerLook-th step (the first after ResetTiming included) and, only
+// when the tick changed since it last looked, fetches terminal input and
+// shows the screen; then, at every step, runs pending hot keys. No system
+// call per record.
 void StepBoundary();
+
+// A step is a record or a line of work, a microsecond or less, and reading
+// the clock takes longer than the rest of a step: a new tick is still seen
+// within a few microseconds of work.
+inline constexpr int kStepsPerLook = 16;
 
 long long CurrentTick();
 

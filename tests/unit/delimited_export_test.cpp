@@ -24,6 +24,7 @@
 #include "platform/program_end.h"
 #include "temp_drive.h"
 #include "ui/hot_key_trap.h"
+#include "ui/timing.h"
 #include "userfile/delimited_line.h"
 
 namespace vx::test {
@@ -407,8 +408,10 @@ TEST_F(DelimitedExportTest, TheBoxIsUpWhileTheFileIsWritten) {
     writtenThen = drive.Read("VX_DEL.TXT").size();
   });
   terminal.Type(CharKey(13));
-  // Due well after the confirmation has its key, well before the last record.
-  terminal.Type(ExtendedKey(scan::F1), 1000000 + 200);
+  // Due well after the confirmation has its key, well before the last
+  // record: the clock moves on at every reading, made every kStepsPerLook
+  // records.
+  terminal.Type(ExtendedKey(scan::F1), 1000000 + 200 / kStepsPerLook);
   ExportDelimited("D:\\USERS", program.Options, record, scheme);
 
   ASSERT_EQ(runs, 1);
@@ -655,8 +658,9 @@ TEST_F(DelimitedExportTest, AnExportKilledMidwayLeavesThePreviousFileWhole) {
     InstallPlatform({&terminal, &running, &speaker});
     SetHotKeyHandler(HotKey::F1, [] { raise(SIGKILL); });
     terminal.Type(CharKey(13));
-    // Due when well over one chunk of lines has gone out, well before the end.
-    terminal.Type(ExtendedKey(scan::F1), 1000000 + 2000);
+    // Due when well over one chunk of lines has gone out, well before the
+    // end (the clock is read every kStepsPerLook records).
+    terminal.Type(ExtendedKey(scan::F1), 1000000 + 2000 / kStepsPerLook);
     try {
       ExportDelimited("D:\\USERS", program.Options, record, scheme);
     } catch (...) {

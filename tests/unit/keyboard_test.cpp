@@ -219,7 +219,9 @@ TEST_F(KeyboardTest, StepBoundaryServesHotKeysOncePerTick) {
   for (int i = 0; i < 3; ++i) StepBoundary();  // tick 0: nothing due
   EXPECT_TRUE(log.empty());
   clock.Set(2);
-  StepBoundary();
+  // The clock is read every kStepsPerLook steps: within that many the new
+  // tick is seen, and the key served once.
+  for (int i = 0; i < kStepsPerLook; ++i) StepBoundary();
   EXPECT_EQ(log, (std::vector<std::string>{"F3@2"}));
 }
 
