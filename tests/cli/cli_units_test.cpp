@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -226,6 +227,15 @@ TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
       }
 }
 
+// A record of blanks holding `texts`, each at its offset.
+UserRecord BlankRecordWith(std::initializer_list<std::pair<std::size_t, std::string_view>> texts) {
+  UserRecord record;
+  record.bytes.fill(' ');
+  for (const auto& [offset, text] : texts)
+    std::copy(text.begin(), text.end(), record.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  return record;
+}
+
 // A row's texts are each the CSV field of the text alone, in the form
 // asked for: every code at every place of the name, the city and state and
 // the last call, the blanks before it then part of the text.
@@ -236,14 +246,9 @@ TEST(Csv, RowTextsAreTheFieldsOfTheTextsAlone) {
   const Place places[] = {{field_offset::UserName, UserNameWidth},
                           {field_offset::CityState, CityStateWidth},
                           {field_offset::LastCall, LastCallWidth}};
-  UserRecord base;
-  base.bytes.fill(' ');
-  const auto put = [&](std::size_t offset, std::string_view text) {
-    std::copy(text.begin(), text.end(), base.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-  };
-  put(field_offset::UserName, "JOHN DOE");
-  put(field_offset::CityState, "SPRINGFIELD IL");
-  put(field_offset::LastCall, "01-02-94");
+  UserRecord base = BlankRecordWith({{field_offset::UserName, "JOHN DOE"},
+                                     {field_offset::CityState, "SPRINGFIELD IL"},
+                                     {field_offset::LastCall, "01-02-94"}});
   base.bytes[field_offset::ProtocolLetter] = 'Z';
   const auto row = [](const UserRecord& record, TextForm form) {
     OutputBuffer out;
@@ -301,14 +306,9 @@ TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
 // One record's whole line: every member in its place, each yes/no one
 // true or false by its own bit, a string with a quote escaped.
 TEST(Json, ALineHoldsEveryMemberDecoded) {
-  UserRecord r;
-  r.bytes.fill(' ');
-  const auto put = [&](std::size_t offset, std::string_view text) {
-    std::copy(text.begin(), text.end(), r.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-  };
-  put(field_offset::UserName, "JOHN \"JD\" DOE");
-  put(field_offset::CityState, "AUSTIN, TX");
-  put(field_offset::LastCall, "01-02-94 10:15");
+  UserRecord r = BlankRecordWith({{field_offset::UserName, "JOHN \"JD\" DOE"},
+                                  {field_offset::CityState, "AUSTIN, TX"},
+                                  {field_offset::LastCall, "01-02-94 10:15"}});
   const auto word = [&](std::size_t offset, std::uint16_t value) {
     r.bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
     r.bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
