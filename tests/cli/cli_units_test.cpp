@@ -129,7 +129,7 @@ TEST(Filter, EachConditionOnOneRecord) {
   const std::string call = "03-15-94 10:00";
   std::copy(call.begin(), call.end(), r.bytes.begin() + 105);
 
-  const auto passes = [&r](RecordFilter f) { return PassesFilter(f, r); };
+  const auto passes = [&r](const RecordFilter& f) { return PassesFilter(f, r); };
   EXPECT_TRUE(passes({}));
   RecordFilter f;
   f.levelMin = 20;
@@ -200,8 +200,8 @@ TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
   };
   for (const char after : {'"', '\x01'}) {
     const std::string room(8, after);
-    EXPECT_FALSE(CsvNeedsQuotesInRoom(std::string_view(room.data(), 0)));
-    EXPECT_TRUE(CsvPlainInRoom(std::string_view(room.data(), 0)));
+    EXPECT_FALSE(CsvNeedsQuotesInRoom(std::string_view(room).substr(0, 0)));
+    EXPECT_TRUE(CsvPlainInRoom(std::string_view(room).substr(0, 0)));
   }
   for (const std::size_t length : {std::size_t{1}, std::size_t{5}, std::size_t{7}, std::size_t{8},
                                    std::size_t{19}, std::size_t{31}, std::size_t{40}})
