@@ -218,9 +218,9 @@ template <UserField F>
 char* PutJsonField(char* out, const UserRecord& record) {
   constexpr const UserFieldEntry& entry = field_table::kFields[static_cast<std::size_t>(F)];
   static_assert(entry.field == F);
-  if constexpr (entry.number != nullptr) {
+  if constexpr (entry.kind == FieldKind::Number) {
     return PutJsonNumber(out, entry.name, entry.number(record));
-  } else if constexpr (entry.isSet != nullptr) {
+  } else if constexpr (entry.kind == FieldKind::YesNo) {
     return PutJsonBool(out, entry.name, entry.isSet(record));
   } else {
     char text[kLongestExportText];
