@@ -81,27 +81,44 @@ std::vector<std::string> ListNames(int directoryFd) {
   return names;
 }
 
+// What a looked-up name may be: any entry, or one that can be entered as
+// a directory (a directory component of a path).
+enum class EntryKind { Any, Directory };
+
 // Finds the host name for a DOS name (in UTF-8) in a directory, as FindName
-// does; lastComponent tells which error a missing directory gives.
+// does; lastComponent tells which error a missing directory gives. For a
+// directory component only directories count: a file whose name matches
+// (as "_" matches a directory whose name has no DOS form but "_") does not
+// hide the directory behind it.
 int FindEntry(int directoryFd, const std::string& wanted, std::string& hostName, bool& found,
-              bool lastComponent, NameMatch match = NameMatch::AnyForm) {
+              bool lastComponent, NameMatch match = NameMatch::AnyForm,
+              EntryKind kind = EntryKind::Any) {
   found = false;
+  const auto fits = [&](const std::string& name) {
+    struct stat st;
+    return kind == EntryKind::Any ||
+           (fstatat(directoryFd, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode));
+  };
   struct stat st;
-  if (fstatat(directoryFd, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  const bool exact = fstatat(directoryFd, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exact && fits(wanted)) {
     hostName = wanted;
     found = true;
     return 0;
   }
-  if (errno != ENOENT) return ErrorNumberFromHost(errno, lastComponent);
+  if (!exact && errno != ENOENT) return ErrorNumberFromHost(errno, lastComponent);
   const std::u32string key = FoldedName(wanted);
   std::optional<std::string> caseless;
   std::optional<std::string> byDosForm;
   for (std::string& name : ListNames(directoryFd)) {
-    if (FoldedName(name) == key) {
+    const bool sameFolded = FoldedName(name) == key;
+    const bool sameDosForm = !sameFolded && match == NameMatch::AnyForm && !caseless &&
+                             FoldedName(Cp437ToUtf8(DosFormOfHostName(name))) == key;
+    if ((!sameFolded && !sameDosForm) || !fits(name)) continue;
+    if (sameFolded) {
       if (!caseless || name < *caseless) caseless = name;
-    } else if (match == NameMatch::AnyForm && !caseless &&
-               FoldedName(Cp437ToUtf8(DosFormOfHostName(name))) == key) {
-      if (!byDosForm || name < *byDosForm) byDosForm = std::move(name);
+    } else if (!byDosForm || name < *byDosForm) {
+      byDosForm = std::move(name);
     }
   }
   if (caseless || byDosForm) {
@@ -120,7 +137,8 @@ int Step(Walk& walk, const std::string& dosComponent) {
   }
   std::string hostName;
   bool found = false;
-  if (int error = FindEntry(walk.Top(), Cp437ToUtf8(dosComponent), hostName, found, false))
+  if (int error = FindEntry(walk.Top(), Cp437ToUtf8(dosComponent), hostName, found, false,
+                            NameMatch::AnyForm, EntryKind::Directory))
     return error;
   if (!found) return kPathNotFound;
   return walk.Enter(hostName);

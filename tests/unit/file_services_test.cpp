@@ -478,6 +478,26 @@ TEST_F(FileServicesTest, CurrentDirectoryGoesBackThroughDirChange) {
   EXPECT_TRUE(FileExists("F"));
 }
 
+// A file whose name is what DirCurrent reports for a directory (the "_"
+// of a name CP437 cannot hold) does not hide that directory: a path's
+// directories are looked for among directories only.
+TEST_F(FileServicesTest, AFileNamedAsADirectorysDosFormDoesNotHideIt) {
+  MakeDirectory("\xCF\x82");  // final sigma, which CP437 lacks
+  MakeFile("\xCF\x82/f");
+  MakeFile("_");
+  ConfigureDrives("C=/;D=" + top_, top_);
+  DirChange("\xE4");  // capital sigma, the same regardless of case
+  ASSERT_EQ(FileErrorNumber, 0);
+  const std::string current = DirCurrent("");
+  EXPECT_EQ(current, "\\_");
+  DirChange("\\");
+  DirChange(current);
+  EXPECT_EQ(FileErrorNumber, 0);
+  EXPECT_EQ(DirCurrent(""), current);
+  EXPECT_TRUE(FileExists("F"));
+  EXPECT_TRUE(FileExists("\\_"));  // the file is still found as a file
+}
+
 TEST_F(FileServicesTest, DriveValid) {
   ConfigureDrives("C=/;D=" + top_ + ";M=" + Host("missing"), top_);
   struct Case {
