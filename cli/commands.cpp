@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <new>
-#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -129,16 +128,13 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   if (failure) return failure;
   const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);
   begin();
-  const std::size_t positions = sorted.size();
   ShownRecord shown;
-  UsersInOrder inOrder(sorted);
-  std::size_t p = 0;
-  for (std::span<const ListedUser> block = inOrder.Next(); !block.empty(); block = inOrder.Next())
-    for (const ListedUser& user : block) {
-      if (out.Error()) return {};
-      if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
-      after(++p == positions);
-    }
+  ForEachUserInOrder(sorted, [&](const ListedUser& user, bool last) {
+    if (out.Error()) return false;
+    if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
+    after(last);
+    return true;
+  });
   return {};
 }
 

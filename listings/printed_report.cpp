@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "listings/output_options.h"
@@ -170,18 +169,14 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   const bool begun = job.Begin(spec);
   if (begun) {
     report.Heading();
-    const std::size_t positions = sorted.size();
     ShownRecord shown;
-    UsersInOrder inOrder(sorted);
-    std::size_t p = 0;
-    for (std::span<const ListedUser> block = inOrder.Next(); !block.empty() && !report.Failed();
-         block = inOrder.Next())
-      for (const ListedUser& user : block) {
-        if (report.Failed()) break;
-        StepBoundary();
-        if (user.shown) report.UserLine(shown.Of(user));
-        report.PageStep(++p == positions);
-      }
+    ForEachUserInOrder(sorted, [&](const ListedUser& user, bool last) {
+      if (report.Failed()) return false;
+      StepBoundary();
+      if (user.shown) report.UserLine(shown.Of(user));
+      report.PageStep(last);
+      return true;
+    });
     report.Flush();
   }
   FileClose(handle);

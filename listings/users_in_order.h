@@ -7,7 +7,6 @@
 // is gathered block by block by the walk itself.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -60,5 +59,17 @@ class UsersInOrder {
   std::atomic<std::int64_t> released_{0};
   std::atomic<bool> stop_{false};
 };
+
+// Walks the users of `sorted` in order through UsersInOrder: visit(user,
+// last) for each, `last` true at the last position; a visit that returns
+// false ends the walk.
+template <typename Visit>
+void ForEachUserInOrder(const SortedUsers& sorted, Visit visit) {
+  UsersInOrder inOrder(sorted);
+  std::size_t position = 0;
+  for (std::span<const ListedUser> block = inOrder.Next(); !block.empty(); block = inOrder.Next())
+    for (const ListedUser& user : block)
+      if (!visit(user, ++position == sorted.size())) return;
+}
 
 }  // namespace vx
