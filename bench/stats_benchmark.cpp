@@ -10,7 +10,7 @@
 
 #include "bench/bench_support.h"
 #include "cli/commands.h"
-#include "cli/user_stats.h"
+#include "cli/stats/user_stats.h"
 #include "userfile/user_record.h"
 
 namespace vx::bench {

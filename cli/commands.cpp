@@ -8,7 +8,7 @@
 
 #include "cli/output_file.h"
 #include "cli/record_formats.h"
-#include "cli/stats_command.h"
+#include "cli/stats/stats_command.h"
 #include "cli/text_encoding.h"
 #include "cli/user_file_check.h"
 #include "cli/user_source.h"

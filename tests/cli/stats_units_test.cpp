@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/stats_chart.h"
-#include "cli/stats_command.h"
-#include "cli/stats_svg.h"
-#include "cli/stats_table.h"
-#include "cli/user_stats.h"
+#include "cli/stats/stats_chart.h"
+#include "cli/stats/stats_command.h"
+#include "cli/stats/stats_svg.h"
+#include "cli/stats/stats_table.h"
+#include "cli/stats/user_stats.h"
 #include "crafted_users.h"
 #include "platform/cp437.h"
 #include "stats_expected.h"

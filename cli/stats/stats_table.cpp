@@ -1,4 +1,4 @@
-#include "cli/stats_table.h"
+#include "cli/stats/stats_table.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "cli/stats_chart.h"
+#include "cli/stats/stats_chart.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/stats_chart.h"
-#include "cli/user_stats.h"
+#include "cli/stats/stats_chart.h"
+#include "cli/stats/user_stats.h"
 
 namespace vx::cli {
 

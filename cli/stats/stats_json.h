@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/user_stats.h"
+#include "cli/stats/user_stats.h"
 
 namespace vx::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/stats_json.h"
+#include "cli/stats/stats_json.h"
 
 #include "cli/text_encoding.h"
 

@@ -1,4 +1,4 @@
-#include "cli/stats_command.h"
+#include "cli/stats/stats_command.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "cli/stats_chart.h"
-#include "cli/stats_json.h"
-#include "cli/stats_svg.h"
-#include "cli/stats_table.h"
+#include "cli/stats/stats_chart.h"
+#include "cli/stats/stats_json.h"
+#include "cli/stats/stats_svg.h"
+#include "cli/stats/stats_table.h"
 #include "cli/text_encoding.h"
-#include "cli/user_stats.h"
+#include "cli/stats/user_stats.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/error_numbers.h"

@@ -1,4 +1,4 @@
-#include "cli/user_stats.h"
+#include "cli/stats/user_stats.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "cli/stats_svg.h"
+#include "cli/stats/stats_svg.h"
 
 #include <algorithm>
 #include <cstdio>
