@@ -28,7 +28,7 @@
 #include "bench/bench_support.h"
 #include "cli/commands.h"
 #include "listings/printed_report.h"
-#include "platform/printer_adapters.h"
+#include "platform/file_printer.h"
 #include "platform/tick_clock.h"
 #include "tools/delimited_export.h"
 #include "userfile/user_file_location.h"

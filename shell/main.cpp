@@ -15,7 +15,7 @@
 #include "platform/file_services.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/platform.h"
-#include "platform/printer_adapters.h"
+#include "platform/printer_setting.h"
 #include "platform/program_end.h"
 #include "platform/sound_backends.h"
 #include "platform/tick_clock.h"

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "listings/printed_report.h"
+#include "platform/cups_printer.h"
 #include "platform/file_services.h"
-#include "platform/printer_adapters.h"
+#include "platform/printer_setting.h"
 #include "private_cups.h"
 #include "shell/program_state.h"
 #include "tests/unit/expected_report.h"

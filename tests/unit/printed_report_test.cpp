@@ -16,7 +16,7 @@
 #include "listings/report_writer.h"
 #include "platform/file_services.h"
 #include "platform/memory_printer.h"
-#include "platform/printer_adapters.h"
+#include "platform/printer_setting.h"
 #include "platform/program_end.h"
 #include "shell/main_loop.h"
 #include "temp_drive.h"

@@ -1,36 +1,24 @@
-#include "platform/printer_adapters.h"
+#include "platform/cups_printer.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <linux/lp.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <exception>
-#include <functional>
 #include <iterator>
-#include <string_view>
 #include <utility>
 
 #include "platform/cp437.h"
-#include "platform/drive_table.h"
 #include "platform/error_numbers.h"
-#include "platform/file_services.h"
-#include "platform/replaced_file.h"
+#include "platform/printer_wait.h"
+#include "platform/sigpipe_hold.h"
 
 namespace vx {
 
 namespace {
 
-// A printer device or FIFO that takes no byte for this long fails the
-// report.
-constexpr int kStallSeconds = 60;
 // A CUPS server gets this long to answer each call of the printer (a ready
 // test, the start of a job, a line, the end), and the connection this long
 // to be made.
@@ -39,277 +27,6 @@ constexpr int kCupsConnectMilliseconds = 3000;
 // libcups looks at the printer's wait callback this often while it waits;
 // the callback then pauses a tick, so the server gets a slice of each.
 constexpr double kCupsSliceSeconds = 0.01;
-
-// A reader that went away (a FIFO, a closed connection) must fail the
-// write, not end the program: SIGPIPE is held back from Engage to Release,
-// one report's time, and a SIGPIPE raised meanwhile is taken out before it
-// is let through. One that was already waiting before stays for the
-// program's own handling.
-class SigpipeHold {
- public:
-  SigpipeHold() = default;
-  ~SigpipeHold() { Release(); }
-  SigpipeHold(const SigpipeHold&) = delete;
-  SigpipeHold& operator=(const SigpipeHold&) = delete;
-
-  void Engage() {
-    if (engaged_) return;
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
-    engaged_ = true;
-  }
-
-  void Release() {
-    if (!engaged_) return;
-    engaged_ = false;
-    if (!wasPending_) {
-      sigset_t pending;
-      sigpending(&pending);
-      if (sigismember(&pending, SIGPIPE) == 1) {
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        const timespec none{0, 0};
-        sigtimedwait(&pipe, nullptr, &none);
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-
- private:
-  bool engaged_ = false;
-  bool wasPending_ = false;
-  sigset_t previous_{};
-};
-
-// Holds SIGPIPE for a scope, unless a report's hold already does.
-class ScopedSigpipeHold {
- public:
-  ScopedSigpipeHold() { hold_.Engage(); }
-
- private:
-  SigpipeHold hold_;
-};
-
-// What the parallel status byte says is wrong; 0 when nothing is, or when
-// the device does not answer LPGETSTATUS (a USB printer class device
-// answers it too; a file or a terminal does not).
-int StatusError(int fd) {
-  int status = 0;
-  if (fd < 0 || ioctl(fd, LPGETSTATUS, &status) != 0) return 0;
-  if (status & LP_POUTPA) return kOutOfPaper;
-  if (!(status & LP_PERRORP)) return kDeviceFault;  // the error line is active low
-  if (!(status & LP_PSELECD)) return kDriveNotReady;
-  return 0;
-}
-
-// A printer device failure as an error number: the status byte first,
-// where the device has one, then the system's reason.
-int DeviceErrorNumber(int fd, int hostError) {
-  if (const int status = StatusError(fd)) return status;
-  switch (hostError) {
-    case ENOSPC:  // the lp driver's out of paper
-      return kOutOfPaper;
-    case EIO:
-      return kDeviceIoError;
-    case ENXIO:
-    case ENODEV:
-    case ENOENT:
-      return kDeviceUnavailable;
-    case EBUSY:
-      return kDriveNotReady;
-    case EAGAIN:  // stalled for kStallSeconds
-    case EPIPE:
-      return kDeviceFault;
-    default:
-      return ErrorNumberFromHost(hostError);
-  }
-}
-
-// Whether an open descriptor may take a raw report: a terminal never does
-// (the report's bytes would act on the screen); a printer device must be a
-// character device or a FIFO. 0 when it may, else the error number.
-int RawTargetProblem(int fd, bool deviceOnly) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return kDeviceUnavailable;
-  if (isatty(fd)) return kDeviceUnavailable;
-  if (deviceOnly && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) return kDeviceUnavailable;
-  return 0;
-}
-
-// Readies a descriptor just opened for a report: checked as above, made
-// non-blocking (a device or a FIFO that stops taking bytes then holds the
-// program only for the stall limit, with the screen served meanwhile),
-// and SIGPIPE held until the report ends. 0 or the error number.
-int StartRawReport(int fd, bool deviceOnly, SigpipeHold& hold) {
-  if (const int problem = RawTargetProblem(fd, deviceOnly)) return problem;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return kDeviceIoError;
-  hold.Engage();
-  return 0;
-}
-
-// Writes all bytes to a non-blocking descriptor, pausing while it takes
-// none. Returns 0 or the errno that stopped it (EAGAIN: no byte taken for
-// kStallSeconds of pauses).
-int WriteAll(int fd, std::string_view bytes, const std::function<void()>& pause) {
-  int idle = 0;  // pauses since the last byte was taken
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      idle = 0;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-    if (idle >= TicksIn(kStallSeconds)) return EAGAIN;
-    // The parallel driver has no poll of its own and reports room at once:
-    // a pause of a tick between tries keeps such a wait from spinning.
-    pause();
-    ++idle;
-  }
-  return 0;
-}
-
-// ---- printer devices ----
-
-class DevicePrinter : public Printer {
- public:
-  explicit DevicePrinter(std::string path) : path_(std::move(path)) {}
-  ~DevicePrinter() override { AbortReport(); }
-
-  bool Ready() override {
-    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(DeviceErrorNumber(-1, errno));
-    int problem = RawTargetProblem(fd, true);
-    if (problem == 0) problem = StatusError(fd);
-    close(fd);
-    if (problem != 0) return Fail(problem);
-    return true;
-  }
-
-  bool BeginReport() override {
-    AbortReport();
-    fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return Fail(DeviceErrorNumber(-1, errno));
-    if (const int problem = StartRawReport(fd_, true, pipeHold_)) {
-      AbortReport();
-      return Fail(problem);
-    }
-    return true;
-  }
-
-  bool WriteBytes(std::string_view bytes) override {
-    if (fd_ < 0) return Fail(kDeviceIoError);
-    if (const int err = WriteAll(fd_, bytes, [this] { Pause(); })) {
-      const int number = DeviceErrorNumber(fd_, err);
-      AbortReport();
-      return Fail(number);
-    }
-    return true;
-  }
-
-  bool EndReport() override {
-    if (fd_ < 0) return Fail(kDeviceIoError);
-    const int result = close(fd_);
-    const int err = errno;
-    fd_ = -1;
-    pipeHold_.Release();
-    if (result != 0 && err != EINTR) return Fail(DeviceErrorNumber(-1, err));
-    return true;
-  }
-
-  void AbortReport() override {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    pipeHold_.Release();
-  }
-
-  int ErrorNumber() const override { return error_; }
-
- private:
-  bool Fail(int number) {
-    error_ = number != 0 ? number : kDeviceIoError;
-    return false;
-  }
-
-  std::string path_;
-  int fd_ = -1;
-  SigpipeHold pipeHold_;
-  int error_ = 0;
-};
-
-// ---- files ----
-
-int FileWriteErrorNumber(int hostError) {
-  if (hostError == EPIPE) return kDeviceIoError;
-  return ErrorNumberFromHost(hostError);
-}
-
-// A file replaced per report (platform/replaced_file.h): the report goes to
-// a new file beside it, which takes the name when the report ends, so an
-// earlier report stays whole until then and a report given up leaves it
-// as it was. A link at the name, a FIFO, a device or a directory is
-// refused (75), and so is a file the program holds open, such as the user
-// file (86).
-class FilePrinter : public Printer {
- public:
-  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-  ~FilePrinter() override { AbortReport(); }
-
-  // Ready when a report could begin: the same checks, and a new file made
-  // and given up again, which leaves nothing behind.
-  bool Ready() override {
-    ReplacedFile probe;
-    const int error = BeginReplacementOfPath(probe, path_, OpenFileIdentities());
-    AbandonReplacement(probe);
-    return error == 0 || Fail(error);
-  }
-
-  bool BeginReport() override {
-    AbortReport();
-    if (const int error = BeginReplacementOfPath(report_, path_, OpenFileIdentities()))
-      return Fail(error);
-    return true;
-  }
-
-  bool WriteBytes(std::string_view bytes) override {
-    if (report_.fd < 0) return Fail(kDeviceIoError);
-    if (const int err = WriteAll(report_.fd, bytes, [this] { Pause(); })) {
-      AbortReport();
-      return Fail(FileWriteErrorNumber(err));
-    }
-    return true;
-  }
-
-  bool EndReport() override {
-    if (report_.fd < 0) return Fail(kDeviceIoError);
-    if (const int error = CommitReplacement(report_)) return Fail(error);
-    return true;
-  }
-
-  void AbortReport() override { AbandonReplacement(report_); }
-
-  int ErrorNumber() const override { return error_; }
-
- private:
-  bool Fail(int number) {
-    error_ = number != 0 ? number : kDeviceIoError;
-    return false;
-  }
-
-  std::string path_;
-  ReplacedFile report_;
-  int error_ = 0;
-};
-
-// ---- CUPS ----
 
 // The program has a full-screen display and nobody at a console prompt:
 // a server that asks for a password gets none, and the request fails.
@@ -511,7 +228,7 @@ class CupsPrinter : public Printer {
   // A call of the printer begins: the server has kCupsAnswerSeconds of
   // pauses to answer it.
   void StartCall() {
-    pausesLeft_ = TicksIn(kCupsAnswerSeconds);
+    callLimit_.Restart();
     timedOut_ = false;
   }
 
@@ -519,11 +236,11 @@ class CupsPrinter : public Printer {
   // screen is served meanwhile) and wait on, until the call's time is up.
   static int WhileWaiting(http_t*, void* self) {
     auto* printer = static_cast<CupsPrinter*>(self);
-    if (printer->pausesLeft_ <= 0 || printer->pausePending_) {
+    if (printer->callLimit_.Spent() || printer->pausePending_) {
       printer->timedOut_ = true;
       return 0;  // libcups gives up: the call fails
     }
-    --printer->pausesLeft_;
+    printer->callLimit_.Count();
     try {
       printer->Pause();
     } catch (...) {
@@ -644,50 +361,11 @@ class CupsPrinter : public Printer {
   http_t* http_ = nullptr;
   int job_ = 0;
   int error_ = 0;
-  int pausesLeft_ = 0;
+  PauseLimit callLimit_{kCupsAnswerSeconds};
   bool timedOut_ = false;
   std::exception_ptr pausePending_;
   SigpipeHold pipeHold_;
 };
-
-// A setting that names nothing: never ready.
-class NoPrinter : public Printer {
- public:
-  bool Ready() override { return false; }
-  bool BeginReport() override { return false; }
-  bool WriteBytes(std::string_view) override { return false; }
-  bool EndReport() override { return false; }
-  void AbortReport() override {}
-  int ErrorNumber() const override { return kDeviceUnavailable; }
-};
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-// Whether a setting has one of the forms of ChoosePrinter.
-bool NamesAPrinter(std::string_view text) {
-  return text.empty() || text == "cups" || (StartsWith(text, "cups:") && text.size() > 5) ||
-         StartsWith(text, "/") || (StartsWith(text, "file:") && text.size() > 5);
-}
-
-// A setting as it may be shown on a terminal: printable ASCII as it is,
-// every other byte as \xNN.
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -733,55 +411,6 @@ std::string DriverQueueText(const ReportLines& lines) {
 
 std::unique_ptr<Printer> MakeCupsPrinter(const std::string& queue) {
   return std::make_unique<CupsPrinter>(queue);
-}
-std::unique_ptr<Printer> MakeDevicePrinter(const std::string& path) {
-  return std::make_unique<DevicePrinter>(path);
-}
-std::unique_ptr<Printer> MakeFilePrinter(const std::string& path) {
-  return std::make_unique<FilePrinter>(path);
-}
-
-std::string PrinterSettingProblem(const char* setting) {
-  const std::string_view text = setting ? setting : "";
-  const std::string named = "VX_PRINTER: \"" + Printable(text) + "\" ";
-  if (!NamesAPrinter(text))
-    return named + "names no printer (cups, cups:QUEUE, /dev/..., file:PATH)";
-  const bool device = StartsWith(text, "/");
-  if (!device && !StartsWith(text, "file:")) return "";
-  const std::string path(device ? text : text.substr(5));
-  struct stat st {};
-  // A path that is not there (yet) is taken: a device that is plugged in
-  // later, a file the report creates. Its kind is checked at every open.
-  if (stat(path.c_str(), &st) != 0) return "";
-  // file: replaces a regular file whole, so nothing else may stand there.
-  if (!device && !S_ISREG(st.st_mode)) return named + "is not a regular file";
-  if (device && S_ISREG(st.st_mode))
-    return named + "is a regular file, not a printer device or FIFO";
-  if (device && S_ISDIR(st.st_mode)) return named + "is a directory, not a printer device or FIFO";
-  if (device && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
-    return named + "is not a printer device or FIFO";
-  if (S_ISCHR(st.st_mode)) {
-    // Only an open descriptor tells a terminal; one that does not open now
-    // is checked again when it does.
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) {
-      const bool terminal = isatty(fd) == 1;
-      close(fd);
-      if (terminal) return named + "is a terminal, not a printer";
-    }
-  }
-  return "";
-}
-
-bool PrinterSettingUsable(const char* setting) { return PrinterSettingProblem(setting).empty(); }
-
-std::unique_ptr<Printer> ChoosePrinter(const char* setting) {
-  const std::string text = setting ? setting : "";
-  if (!NamesAPrinter(text)) return std::make_unique<NoPrinter>();
-  if (text.empty() || text == "cups") return MakeCupsPrinter("");
-  if (StartsWith(text, "cups:")) return MakeCupsPrinter(text.substr(5));
-  if (StartsWith(text, "file:")) return MakeFilePrinter(text.substr(5));
-  return MakeDevicePrinter(text);
 }
 
 }  // namespace vx
