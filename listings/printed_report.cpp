@@ -34,7 +34,8 @@ constexpr int kFailureWidth = 20;
 
 // One report job on the printer: begun before the first byte, ended after
 // the last, and given up if the report stops on the way (a printer
-// failure, or the program ending on a file error).
+// failure, or the program ending while it runs). A record that cannot be
+// read ends the job before the program stops, with the lines before it.
 class ReportJob {
  public:
   ReportJob() = default;
@@ -126,10 +127,18 @@ void PrintUserList(const std::string& configName, const std::string& userFileSpe
     for (std::int64_t r = 1; r <= count && !report.Failed(); ++r) {
       StepBoundary();
       if (!FetchUserRecord(handle, r, record)) {
-        // The lines before the record go to the printer first, as if they
-        // had been sent one by one.
+        // The lines before the record stay printed, as the export keeps its
+        // lines: they go to the printer, as if they had been sent one by
+        // one, and the report ends there (a file takes its name with them,
+        // a print job prints them). The program then stops on the file
+        // error, whatever the printer made of the end.
         const int error = FileErrorNumber;
         report.Flush();
+        if (report.Failed()) {
+          job.Abort();
+        } else {
+          job.End();
+        }
         FileErrorNumber = error;
         FileErrorStop(scheme);
       }

@@ -493,15 +493,18 @@ TEST_F(PrintedReportScreenTest, MissingVxCfgStopsTheProgramBeforeAnyJob) {
   EXPECT_EQ(printer.Bytes(), "");
 }
 
-TEST_F(PrintedReportScreenTest, UnreadableRecordStopsTheProgramAndGivesUpTheJob) {
+// The lines before the record stay printed: the job ends with them, so
+// that it prints, before the program stops.
+TEST_F(PrintedReportScreenTest, UnreadableRecordEndsTheJobWithTheLinesBeforeItThenStops) {
   const std::vector<User> users = NumberedUsers(3);
   WriteUsers(users, std::string(100, 'z'));  // a fourth record that reads short
   At({kEnter});
   At({CharKey('k')});
   EXPECT_TRUE(EndsProgram([this] { Print(); }));
   EXPECT_EQ(printer.Bytes(), Heading() + UserLines(users, 0, 3));
-  EXPECT_EQ(printer.ReportsEnded(), 0);
-  EXPECT_EQ(printer.ReportsAborted(), 1);
+  EXPECT_EQ(printer.ReportsEnded(), 1);
+  EXPECT_EQ(printer.ReportsAborted(), 0);
+  EXPECT_EQ(FileErrorNumber, 62);  // the file error, not the printer's
 }
 
 // ---- a real printer that stops taking bytes ----
