@@ -100,6 +100,9 @@ void PrintAllUsers(const std::string& userFileSpec, OutputOptions& options, User
   }
   if (boxUp) CloseMessageBox(scheme);
   PrintUserList(kConfigFileName, userFileSpec, options, record, scheme);
+  // A report turned down at the confirmation leaves the destination the
+  // ready test holds; a report that ran has let go of it already.
+  PrinterReleaseDestination();
 }
 
 void PrintUserList(const std::string& configName, const std::string& userFileSpec,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,56 +55,86 @@ int DeviceErrorNumber(int fd, int hostError) {
 }
 
 // Whether an open descriptor may take a raw report: a terminal never does
-// (the report's bytes would act on the screen); a printer device must be a
-// character device or a FIFO. 0 when it may, else the error number.
-int RawTargetProblem(int fd, bool deviceOnly) {
+// (the report's bytes would act on the screen); it must be a character
+// device or a FIFO. 0 when it may, else the error number.
+int RawTargetProblem(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return kDeviceUnavailable;
   if (isatty(fd)) return kDeviceUnavailable;
-  if (deviceOnly && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) return kDeviceUnavailable;
+  if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) return kDeviceUnavailable;
   return 0;
 }
 
-// Readies a descriptor just opened for a report: checked as above, made
-// non-blocking (a device or a FIFO that stops taking bytes then holds the
-// program only for the stall limit, with the screen served meanwhile),
-// and SIGPIPE held until the report ends. 0 or the error number.
-int StartRawReport(int fd, bool deviceOnly, SigpipeHold& hold) {
-  if (const int problem = RawTargetProblem(fd, deviceOnly)) return problem;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return kDeviceIoError;
-  hold.Engage();
-  return 0;
+// Opens the device for writing without blocking (a device or a FIFO that
+// stops taking bytes then holds the program only for the stall limit, with
+// the screen served meanwhile) and checks that it may take a report: the
+// descriptor, or -1 with the error number in `problem`.
+int OpenRawTarget(const std::string& path, int& problem) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    problem = DeviceErrorNumber(-1, errno);
+    return -1;
+  }
+  problem = RawTargetProblem(fd);
+  if (problem != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
+// Whether a descriptor held open still has someone at the other end: a
+// FIFO whose reader went away answers an error to poll (a device without a
+// poll of its own answers that it takes bytes).
+bool StillConnected(int fd) {
+  pollfd watched{fd, POLLOUT, 0};
+  if (poll(&watched, 1, 0) < 0) return false;
+  return (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+}
+
+// A device or FIFO is opened once per report: by the ready test that
+// answers true, which keeps it open for the report that follows, or by
+// BeginReport when no ready test came first. A FIFO's reader such as
+// "cat FIFO > FILE" reads one stream up to the writer's close, so opening
+// and closing it for the ready test alone would end the reader before the
+// report; a printer device likewise sees one opening per job.
 class DevicePrinter : public Printer {
  public:
   explicit DevicePrinter(std::string path) : path_(std::move(path)) {}
   ~DevicePrinter() override { AbortReport(); }
 
+  // Ready when the device opens as a printer and its status shows nothing
+  // wrong; the descriptor then stays open for the report. A device already
+  // held is asked again over the same descriptor, unless its reader went
+  // away, when it is opened afresh.
   bool Ready() override {
-    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(DeviceErrorNumber(-1, errno));
-    int problem = RawTargetProblem(fd, true);
-    if (problem == 0) problem = StatusError(fd);
-    close(fd);
-    if (problem != 0) return Fail(problem);
-    return true;
-  }
-
-  bool BeginReport() override {
-    AbortReport();
-    fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) return Fail(DeviceErrorNumber(-1, errno));
-    if (const int problem = StartRawReport(fd_, true, pipeHold_)) {
-      AbortReport();
+    if (fd_ >= 0 && !inReport_ && !StillConnected(fd_)) Close();
+    if (fd_ < 0) {
+      int problem = 0;
+      fd_ = OpenRawTarget(path_, problem);
+      if (fd_ < 0) return Fail(problem);
+    }
+    if (const int problem = StatusError(fd_)) {
+      if (!inReport_) Close();
       return Fail(problem);
     }
     return true;
   }
 
+  bool BeginReport() override {
+    if (inReport_) AbortReport();
+    if (fd_ < 0) {
+      int problem = 0;
+      fd_ = OpenRawTarget(path_, problem);
+      if (fd_ < 0) return Fail(problem);
+    }
+    inReport_ = true;
+    pipeHold_.Engage();  // released when the report ends or is given up
+    return true;
+  }
+
   bool WriteBytes(std::string_view bytes) override {
-    if (fd_ < 0) return Fail(kDeviceIoError);
+    if (!inReport_) return Fail(kDeviceIoError);
     if (const int err = WriteAllPausing(fd_, bytes, [this] { Pause(); })) {
       const int number = DeviceErrorNumber(fd_, err);
       AbortReport();
@@ -113,31 +144,43 @@ class DevicePrinter : public Printer {
   }
 
   bool EndReport() override {
-    if (fd_ < 0) return Fail(kDeviceIoError);
+    if (!inReport_) return Fail(kDeviceIoError);
     const int result = close(fd_);
     const int err = errno;
     fd_ = -1;
+    inReport_ = false;
     pipeHold_.Release();
     if (result != 0 && err != EINTR) return Fail(DeviceErrorNumber(-1, err));
     return true;
   }
 
+  // Gives up the report, and lets go of a device a ready test holds.
   void AbortReport() override {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    Close();
     pipeHold_.Release();
+  }
+
+  void ReleaseDestination() override {
+    if (!inReport_) Close();
   }
 
   int ErrorNumber() const override { return error_; }
 
  private:
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    inReport_ = false;
+  }
+
   bool Fail(int number) {
     error_ = number != 0 ? number : kDeviceIoError;
     return false;
   }
 
   std::string path_;
-  int fd_ = -1;
+  int fd_ = -1;            // held from a ready test that answered true, or the report's
+  bool inReport_ = false;  // a report is begun on fd_
   SigpipeHold pipeHold_;
   int error_ = 0;
 };

@@ -42,8 +42,14 @@ class Printer {
   virtual ~Printer() = default;
 
   // Asks the printer whether it could take a report now. Never blocks for
-  // long: an absent server or device answers not ready.
+  // long: an absent server or device answers not ready. A printer that
+  // writes to a stream (a device, a FIFO) keeps it open from a ready test
+  // that answers true to the end of the report that follows, so that the
+  // destination sees one opening per report.
   virtual bool Ready() = 0;
+  // Lets go of what a ready test holds for a report that did not begin
+  // (the operator turned it down); nothing during a report.
+  virtual void ReleaseDestination() {}
 
   // Names the reports begun after it (a print job's title), in code page
   // 437 like every text of the program; a printer without names ignores it.
@@ -59,7 +65,8 @@ class Printer {
   virtual bool WriteLines(const ReportLines& lines) { return WriteBytes(lines.bytes); }
   // Ends the report so that it prints; false when that failed.
   virtual bool EndReport() = 0;
-  // Gives up a report that was begun; nothing if none is.
+  // Gives up a report that was begun, and lets go of what a ready test
+  // holds; nothing if there is neither.
   virtual void AbortReport() = 0;
 
   // The error number of the last failure; 0 before any.

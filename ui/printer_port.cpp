@@ -25,6 +25,10 @@ bool PrinterReady(int n) {
   return printer->Ready();
 }
 
+void PrinterReleaseDestination() {
+  if (Printer* printer = Installed()) printer->ReleaseDestination();
+}
+
 bool PrinterBeginReport(std::string_view title) {
   Printer* printer = Installed();
   if (!printer) return false;

@@ -11,8 +11,13 @@
 
 namespace vx {
 
-// True when printer n is ready to print; there is only printer 1.
+// True when printer n is ready to print; there is only printer 1. A
+// printer that answers true may hold its destination open for the report
+// that follows (Printer::Ready).
 bool PrinterReady(int n);
+// Lets go of a destination held by a ready test when no report followed
+// it; nothing after a report, which lets go of it itself.
+void PrinterReleaseDestination();
 
 // One report: begun before its first byte, ended after its last. Each
 // returns false when the printer failed; PrinterErrorNumber tells why.

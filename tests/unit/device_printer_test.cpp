@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -86,6 +88,59 @@ TEST_F(PrinterTest, DevicePrinterTakesAFifoWithAReader) {
   char got[16] = {};
   EXPECT_EQ(read(reader, got, sizeof got), 6);
   EXPECT_EQ(std::string(got), "LINE\r\n");
+  close(reader);
+}
+
+// Whether every writer of the FIFO that `reader` reads has closed it since
+// the reader opened it (what a reader such as cat takes for the end).
+bool WriterLeft(int reader) {
+  pollfd watched{reader, POLLIN, 0};
+  return poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP) != 0;
+}
+
+// The FIFO opened by a ready test that answers true stays open for the
+// report that follows and closes only at its end, so a reader of one stream
+// gets the whole report; a ready test no report followed lets go when told
+// to; a held FIFO whose reader went away is opened afresh at the next test.
+TEST_F(PrinterTest, DevicePrinterHoldsTheFifoOfItsReadyTestUntilTheReportEnds) {
+  ASSERT_EQ(mkfifo(Path("lp").c_str(), 0600), 0);
+  int reader = open(Path("lp").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<Printer> printer = ChoosePrinter(Path("lp").c_str());
+  ASSERT_TRUE(printer->Ready());
+  EXPECT_FALSE(WriterLeft(reader)) << "the ready test closed the FIFO";
+  ASSERT_TRUE(printer->Ready());  // asked again over the same opening
+  EXPECT_FALSE(WriterLeft(reader));
+  ASSERT_TRUE(printer->BeginReport());
+  ASSERT_TRUE(printer->WriteBytes("ONE\r\n"));
+  EXPECT_FALSE(WriterLeft(reader));
+  ASSERT_TRUE(printer->EndReport());
+  EXPECT_TRUE(WriterLeft(reader));
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string(got), "ONE\r\n");
+  close(reader);
+
+  // A ready test, then no report: let go.
+  reader = open(Path("lp").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(printer->Ready());
+  EXPECT_FALSE(WriterLeft(reader));
+  printer->ReleaseDestination();
+  EXPECT_TRUE(WriterLeft(reader));
+
+  // Held while its reader went away and another came: opened afresh.
+  ASSERT_TRUE(printer->Ready());
+  close(reader);
+  reader = open(Path("lp").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(printer->Ready());
+  ASSERT_TRUE(printer->BeginReport());
+  ASSERT_TRUE(printer->WriteBytes("TWO\r\n"));
+  ASSERT_TRUE(printer->EndReport());
+  std::memset(got, 0, sizeof got);
+  EXPECT_EQ(read(reader, got, sizeof got), 5);
+  EXPECT_EQ(std::string(got), "TWO\r\n");
   close(reader);
 }
 

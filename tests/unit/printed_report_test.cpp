@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -561,6 +562,104 @@ INSTANTIATE_TEST_SUITE_P(DeviceAndFile, StalledFifoTest, ::testing::Values(""),
                          [](const auto& info) {
                            return std::string(info.param).empty() ? "Device" : "File";
                          });
+
+// ---- a FIFO read as one stream ----
+
+// A reader of a FIFO that reads it as "cat FIFO > FILE" does: one stream,
+// up to the first end of file, which comes when the last writer closes
+// it; then it is gone. Opened before the program looks at the FIFO, so
+// that it is there for the ready test; it reads whenever the test lets it
+// run (Run), as a reader running beside the program would.
+class OneStreamReader {
+ public:
+  explicit OneStreamReader(const std::string& fifo)
+      : fd_(open(fifo.c_str(), O_RDONLY | O_NONBLOCK)) {}
+  ~OneStreamReader() { Stop(); }
+  OneStreamReader(const OneStreamReader&) = delete;
+  OneStreamReader& operator=(const OneStreamReader&) = delete;
+
+  bool Open() const { return fd_ >= 0; }
+  bool Ended() const { return fd_ < 0; }
+  const std::string& Received() const { return received_; }
+
+  // Reads what has come; at the end of the stream it closes the FIFO and
+  // ends. Before any writer has opened the FIFO there is no end yet.
+  void Run() {
+    char buffer[4096];
+    while (fd_ >= 0) {
+      pollfd watched{fd_, POLLIN, 0};
+      if (poll(&watched, 1, 0) <= 0) return;  // nothing yet
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n > 0) {
+        received_.append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 && (watched.revents & POLLHUP) != 0) {
+        Stop();  // the writer closed it: the end of the stream
+      } else {
+        return;
+      }
+    }
+  }
+
+ private:
+  void Stop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  int fd_;
+  std::string received_;
+};
+
+// A reader of one stream gets the whole report, the same bytes as a file:
+// the FIFO is opened once, by the ready test, and closed once, at the end.
+// The reader runs while the confirmation waits (between the ready test and
+// the report), and after the report.
+TEST_F(PrintedReportTest, FifoReadAsOneStreamGetsTheWholeReportLikeAFile) {
+  const std::vector<User> users = NumberedUsers(200);
+  WriteUsers(users);
+  const auto printTo = [this](const std::string& setting, const std::vector<Key>& keys) {
+    std::unique_ptr<Printer> real = ChoosePrinter(setting.c_str());
+    InstallPlatform({&terminal, &clock, &speaker, real.get()});
+    PrintWithKeys(keys);
+    InstallPlatform({&terminal, &clock, &speaker, &printer});
+  };
+  printTo("file:" + drive.Host("REPORT.PRN"), {kEnter});
+  const std::string toFile = drive.Read("REPORT.PRN");
+  std::string report;
+  for (int page = 1; page <= 3; ++page)
+    report += Heading() + UserLines(users, 57 * (page - 1), 57) + EmptyLines(2) + Footer(page);
+  report += Heading() + UserLines(users, 171, 29) + BlankLines(28) + Footer(4);
+  ASSERT_TRUE(toFile == report) << "the file holds " << toFile.size() << " bytes";
+
+  const std::string fifo = drive.Host("LPT1");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  OneStreamReader reader(fifo);
+  ASSERT_TRUE(reader.Open());
+  SetHotKeyHandler(HotKey::F1, [&reader] { reader.Run(); });
+  printTo(fifo, {ExtendedKey(scan::F1), kEnter});  // F1: the reader runs
+  reader.Run();
+  EXPECT_EQ(speaker.Signals(), std::vector<int>{}) << "the printer was ready and never failed";
+  EXPECT_TRUE(reader.Ended()) << "the FIFO was left open";
+  EXPECT_EQ(reader.Received().size(), toFile.size());
+  EXPECT_TRUE(reader.Received() == toFile) << "the FIFO's bytes differ from the file's";
+  EXPECT_TRUE(terminal.ScriptEmpty());
+}
+
+// A report turned down at the confirmation lets go of the FIFO that its
+// ready test opened: the reader ends with nothing, and does not wait on.
+TEST_F(PrintedReportTest, FifoOfAReportTurnedDownAtTheConfirmationIsLetGo) {
+  WriteUsers(NumberedUsers(2));
+  const std::string fifo = drive.Host("LPT1");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  OneStreamReader reader(fifo);
+  ASSERT_TRUE(reader.Open());
+  std::unique_ptr<Printer> real = ChoosePrinter(fifo.c_str());
+  InstallPlatform({&terminal, &clock, &speaker, real.get()});
+  PrintWithKeys({kEsc});
+  reader.Run();
+  EXPECT_TRUE(reader.Ended()) << "the FIFO is still held open";
+  EXPECT_EQ(reader.Received(), "");
+}
 
 // ---- the ready test ----
 
