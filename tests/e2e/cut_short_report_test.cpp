@@ -2,7 +2,9 @@
 // destination, through the real printers: the program stops on the file
 // error, and everything printed before that record stays printed, as the
 // export keeps its lines. A file takes its name with those lines (a fresh
-// name, or over an older report), a CUPS job prints them, a FIFO has them.
+// name, or over an older report), a CUPS job prints them (the bytes on a
+// raw queue, the same lines on the sheet of a driver queue's PDF), a FIFO
+// has them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "listings/printed_report.h"
+#include "pdf_text.h"
 #include "platform/file_services.h"
 #include "platform/printer_setting.h"
 #include "platform/program_end.h"
@@ -37,7 +40,9 @@ using cups_test::LoopbackListener;
 using cups_test::PrivateCups;
 using cups_test::ScopedEnv;
 
-enum class Destination { FreshFile, FileOverAnOlderReport, Fifo, CupsRawQueue };
+enum class Destination { FreshFile, FileOverAnOlderReport, Fifo, CupsRawQueue, CupsDriverQueue };
+
+constexpr const char* kGenericPdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 struct Case {
   const char* name;
@@ -77,6 +82,7 @@ class CutShortReportTest : public ProgramTest, public ::testing::WithParamInterf
         return fifo;
       }
       case Destination::CupsRawQueue:
+      case Destination::CupsDriverQueue: {
         if (access(kCupsd, X_OK) != 0 || access(kLpadmin, X_OK) != 0) {
           skip_ = "CUPS is not installed here; scripts/deps.sh installs it";
           return "";
@@ -86,11 +92,18 @@ class CutShortReportTest : public ProgramTest, public ::testing::WithParamInterf
           return "";
         }
         EXPECT_TRUE(device_.Start());
-        EXPECT_EQ(
-            cups_.Command(kLpadmin, {"-p", "VXQ", "-E", "-v", device_.DeviceUri(), "-m", "raw"}), 0)
-            << cups_.Log();
+        std::vector<std::string> queue = {"-p", "VXQ", "-E", "-v", device_.DeviceUri()};
+        if (destination == Destination::CupsRawQueue) {
+          queue.insert(queue.end(), {"-m", "raw"});
+        } else {
+          EXPECT_EQ(access(kGenericPdfPpd, R_OK), 0)
+              << kGenericPdfPpd << " is missing; scripts/deps.sh installs cups-filters";
+          queue.insert(queue.end(), {"-P", kGenericPdfPpd, "-o", "PageSize=Letter"});
+        }
+        EXPECT_EQ(cups_.Command(kLpadmin, queue), 0) << cups_.Log();
         server_ = std::make_unique<ScopedEnv>("CUPS_SERVER", cups_.Socket().c_str());
         return "cups:VXQ";
+      }
     }
     return "";
   }
@@ -112,6 +125,8 @@ class CutShortReportTest : public ProgramTest, public ::testing::WithParamInterf
       }
       case Destination::CupsRawQueue:
         return device_.NextDocument(60);
+      case Destination::CupsDriverQueue:
+        return device_.NextDocument(120);  // the filters take a second or two
     }
     return std::nullopt;
   }
@@ -158,7 +173,22 @@ TEST_P(CutShortReportTest, KeepsTheHeadingAndTheUsersBeforeTheRecordThatCannotBe
   ASSERT_EQ(expected.size(), 299u);
   const std::optional<std::string> printed = Printed(destination);
   ASSERT_TRUE(printed.has_value()) << "nothing reached the destination\n" << cups_.Log();
-  EXPECT_EQ(*printed, expected);
+  if (destination == Destination::CupsDriverQueue) {
+    // The PDF the driver made: one sheet, with the same lines.
+    e2e::PdfText pdf;
+    std::string why;
+    ASSERT_TRUE(e2e::ReadPdf(*printed, cups_.Dir(), pdf, why)) << why;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < expected.size();) {
+      const std::size_t end = expected.find("\r\n", at);
+      lines.push_back(expected.substr(at, end - at));
+      at = end + 2;
+    }
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_TRUE(e2e::ShowsReportPages(pdf, e2e::ReportPages(lines)));
+  } else {
+    EXPECT_EQ(*printed, expected);
+  }
   if (destination == Destination::FreshFile || destination == Destination::FileOverAnOlderReport) {
     // Only the report and the files of the test are left: no file half made.
     std::vector<std::string> names;
@@ -167,7 +197,7 @@ TEST_P(CutShortReportTest, KeepsTheHeadingAndTheUsersBeforeTheRecordThatCannotBe
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"REPORT.PRN", "USERS", "VX.CFG"}));
   }
-  if (destination == Destination::CupsRawQueue) {
+  if (destination == Destination::CupsRawQueue || destination == Destination::CupsDriverQueue) {
     EXPECT_EQ(cups_.JobTitles("VXQ"), std::vector<std::string>{"D:\\USERS"});
   }
 }
@@ -177,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(EveryDestination, CutShortReportTest,
                                            Case{"FileOverAnOlderReport",
                                                 Destination::FileOverAnOlderReport},
                                            Case{"Fifo", Destination::Fifo},
-                                           Case{"CupsRawQueue", Destination::CupsRawQueue}),
+                                           Case{"CupsRawQueue", Destination::CupsRawQueue},
+                                           Case{"CupsDriverQueue", Destination::CupsDriverQueue}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
