@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -107,6 +108,14 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why a path is not a directory to use as a drive: the host's error
+// (ENOTDIR for anything but a directory), or 0 when it is one.
+int DirectoryProblem(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 // The directory path holds the start directory: the root itself or below it.
 bool Holds(const std::string& root, const std::string& directory) {
   if (root == "/") return !directory.empty() && directory.front() == '/';
@@ -169,8 +178,13 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
       setup.ignoredEntries.emplace_back(entry);
       continue;
     }
-    gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')] =
-        Drive{CanonicalDirectory(directory), {}};
+    const std::string root = CanonicalDirectory(directory);
+    // A directory that is not there (a typing error, a disk not mounted)
+    // is mapped all the same, as a drive without its unit, but the setting
+    // does not work as written: the host's reason says why.
+    if (const int missing = DirectoryProblem(root); missing != 0 && setup.fault.empty())
+      setup.fault = "\"" + EscapedForTerminal(entry) + "\": " + std::strerror(missing);
+    gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')] = Drive{root, {}};
     any = true;
   }
   if (!any) {

@@ -8,8 +8,10 @@
 // "C=/;D=/srv/bbs". The letter is A-Z in either case, the directory must be
 // absolute; blanks around an entry and around "=" are ignored, and so are
 // empty entries. An entry of any other form, or a letter given a second
-// time, is ignored and reported in DriveSetup. An unset or empty setting,
-// and one in which no entry is usable, mean "C=/".
+// time, is ignored and reported in DriveSetup. An entry whose directory
+// does not exist or is not a directory is mapped (the drive is there, its
+// unit is not: 68) and reported too. An unset or empty setting, and one in
+// which no entry is usable, mean "C=/".
 //
 // The start drive is the one whose directory holds the start directory
 // (the longest such directory; the lower letter on a tie), with that
@@ -44,9 +46,12 @@ namespace vx {
 struct DriveSetup {
   // The entries that were ignored, as written (blanks trimmed).
   std::vector<std::string> ignoredEntries;
-  // Why the first of them was ignored, naming it: "\"D=relative\": the
-  // directory is not absolute". Empty when none was. A program that must
-  // not run on a setting other than as written refuses it with this text.
+  // Why the first entry that does not work as written does not, naming
+  // it: "\"D=relative\": the directory is not absolute" for one that was
+  // ignored, the host's reason for one whose directory is not there
+  // ("\"D=/srv/bbz\": No such file or directory"). Empty when every entry
+  // works. A program that must not run on a setting other than as written
+  // refuses it with this text.
   std::string fault;
   // The setting was not empty but named no usable drive: "C=/" is in force.
   bool usedDefault = false;

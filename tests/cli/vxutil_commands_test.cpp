@@ -469,6 +469,14 @@ TEST_F(VxutilCommands, AMalformedDriveSettingIsRefused) {
   EXPECT_EQ(run.out, "");
   const RunResult byPath = RunVxutil({"export", "-u", dir.Path("USERS")}, settings);
   EXPECT_EQ(byPath.status, 0) << byPath.err;
+
+  // A drive whose folder is not there is refused the same way.
+  settings.env = {{"VX_DRIVES", "C=/;D=" + dir.Root() + "/nowhere"}};
+  const RunResult missing = RunVxutil({"export"}, settings);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err,
+            "vxutil: VX_DRIVES: \"D=" + dir.Root() + "/nowhere\": No such file or directory\n");
+  EXPECT_EQ(missing.out, "");
 }
 
 // VX.CFG is opened for reading only: a cron user may read a VX.CFG of

@@ -2,9 +2,10 @@
 // is given before it takes the terminal:
 // - after a file error (a user file cut short) FatalExit ends it with
 //   status 2 and the terminal handed back;
-// - a malformed VX_DRIVES, VX_PRINTER or VX_SOUND ends it at once with
-//   status 2 and "vx: NAME: reason" on standard error, before anything is
-//   written to the terminal or a mode of it changed;
+// - a malformed VX_DRIVES (a drive's folder missing included), VX_PRINTER
+//   or VX_SOUND ends it at once with status 2 and "vx: NAME: reason" on
+//   standard error, before anything is written to the terminal or a mode
+//   of it changed;
 // - a terminal type without cursor addressing (TERM=dumb) is refused as an
 //   unknown one is, with nothing drawn;
 // - VX.CFG is read for reading only: one of mode 0444 that another user
@@ -77,6 +78,12 @@ TEST(ExitStatusE2eTest, AMalformedSettingEndsWithTwoBeforeTheTerminalIsTouched) 
       {"VX_DRIVES", "C=relative;bogus",
        "vx: VX_DRIVES: \"C=relative\": the directory is not absolute"},
       {"VX_DRIVES", "C=/;bogus", "vx: VX_DRIVES: \"bogus\": not LETTER=DIRECTORY"},
+      // A folder that is not there (none can be made in /proc) or is no
+      // folder: a typing error is told before the set-up dialog could take
+      // the drive for one that was never defined.
+      {"VX_DRIVES", "C=/;D=/proc/no-such-bbs",
+       "vx: VX_DRIVES: \"D=/proc/no-such-bbs\": No such file or directory"},
+      {"VX_DRIVES", "C=/;D=/dev/null", "vx: VX_DRIVES: \"D=/dev/null\": Not a directory"},
       {"VX_PRINTER", "lp0",
        "vx: VX_PRINTER: \"lp0\" names no printer (cups, cups:QUEUE, /dev/..., file:PATH)"},
       {"VX_SOUND", "loud\x1b[2J", "vx: VX_SOUND: \"loud\\x1b[2J\" is none of auto, bell, off"},

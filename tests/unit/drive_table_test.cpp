@@ -54,9 +54,11 @@ TEST_F(DriveTableTest, SettingsAreReadEntryByEntry) {
 }
 
 // The first entry that cannot be used is named with the reason, so that a
-// program can refuse the setting; a usable setting has no fault.
+// program can refuse the setting; a usable setting has no fault. A drive
+// whose directory is not there is named with the host's reason.
 TEST_F(DriveTableTest, TheFirstUnusableEntryIsNamedWithItsReason) {
   MakeDirectory("a");
+  MakeFile("file");
   struct Case {
     std::string setting;
     std::string fault;
@@ -64,7 +66,12 @@ TEST_F(DriveTableTest, TheFirstUnusableEntryIsNamedWithItsReason) {
   const Case cases[] = {
       {"", ""},
       {"C=/;D=$/a", ""},
-      {"D=$/nowhere", ""},  // well formed; the drive is simply not there
+      {"D=$/nowhere", "\"D=$/nowhere\": No such file or directory"},
+      {" D = $/file ", "\"D = $/file\": Not a directory"},
+      {"D=$/file/below", "\"D=$/file/below\": Not a directory"},
+      {"C=/;D=$/nowhere;bogus", "\"D=$/nowhere\": No such file or directory"},  // the first
+      {"bogus;D=$/nowhere", "\"bogus\": not LETTER=DIRECTORY"},
+      {"D=$/a/../a/", ""},  // a usable directory, however it is written
       {"C=relative;bogus", "\"C=relative\": the directory is not absolute"},
       {"C=/;bogus", "\"bogus\": not LETTER=DIRECTORY"},
       {"CD=/", "\"CD=/\": the drive is not one letter A to Z"},
@@ -72,7 +79,8 @@ TEST_F(DriveTableTest, TheFirstUnusableEntryIsNamedWithItsReason) {
       {"=/", "\"=/\": the drive is not one letter A to Z"},
       {"E=", "\"E=\": the directory is not absolute"},
       {"D=/;d=$/a", "\"d=$/a\": the drive is given a second time"},
-      {"D=/\x1b[2J\x07;x", "\"x\": not LETTER=DIRECTORY"},  // an odd name is absolute
+      // An odd name is absolute, and the missing directory is named escaped.
+      {"D=/\x1b[2J\x07;x", "\"D=/\\x1b[2J\\x07\": No such file or directory"},
       {"\x1b]0x\x07", "\"\\x1b]0x\\x07\": not LETTER=DIRECTORY"},
   };
   for (const Case& c : cases) {
@@ -114,7 +122,10 @@ TEST_F(DriveTableTest, StartDriveHoldsTheStartDirectory) {
 
 TEST_F(DriveTableTest, DriveStatus) {
   MakeDirectory("a");
+  // A drive whose directory is missing is refused as a setting, but mapped
+  // all the same: its unit is not there.
   ConfigureDrives(At("C=/;D=$/a;M=$/missing"), At("$/a"));
+  EXPECT_EQ(DriveRoot('M'), At("$/missing"));
   EXPECT_EQ(DriveStatus('D'), 0);
   EXPECT_EQ(DriveStatus('d'), 0);
   EXPECT_EQ(DriveStatus('M'), 68);
