@@ -59,7 +59,9 @@ bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 std::string DirectoryPath(std::string_view typed) {
   while (!typed.empty() && IsSeparator(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && IsSeparator(typed.back())) typed.remove_suffix(1);
-  return "\\" + AsciiUpper(std::string(typed));
+  std::string path = "\\";
+  path += AsciiUpper(std::string(typed));
+  return path;
 }
 
 // The file name as typed, as the dialog keeps it: upper case, "USERS" when
@@ -69,7 +71,9 @@ std::string DirectoryPath(std::string_view typed) {
 std::string FileName(std::string_view typed, std::string_view path) {
   if (typed.empty()) typed = "USERS";
   while (!typed.empty() && IsSeparator(typed.front())) typed.remove_prefix(1);
-  return (path == "\\" ? "" : "\\") + AsciiUpper(std::string(typed));
+  std::string name = path == "\\" ? "" : "\\";
+  name += AsciiUpper(std::string(typed));
+  return name;
 }
 
 // Runs the field editor on the cursor row until Enter or Esc ends it;

@@ -107,7 +107,10 @@ void StatusLine(std::string_view spec, const OutputOptions& options, const Colou
   };
   put(1, std::string(80, ' '), line);
   put(2, "USERFILE:", label);
-  put(11, " " + std::string(spec) + " ", value);
+  std::string shown = " ";
+  shown += spec;
+  shown += ' ';
+  put(11, shown, value);
   put(61, "F3:", label);
   put(64, std::string{' ', options.NameOrderOption == "ON" ? kArrowLeft : kArrowRight, ' '}, value);
   put(67, "F4:", label);

@@ -108,6 +108,15 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The fault of an entry: the entry as written, quoted, and the reason.
+std::string EntryFault(std::string_view entry, std::string_view reason) {
+  std::string fault = "\"";
+  fault += EscapedForTerminal(entry);
+  fault += "\": ";
+  fault += reason;
+  return fault;
+}
+
 // Why a path is not a directory to use as a drive: the host's error
 // (ENOTDIR for anything but a directory), or 0 when it is one.
 int DirectoryProblem(const std::string& path) {
@@ -174,7 +183,7 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
     else if (gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')])
       why = "the drive is given a second time";
     if (why) {
-      if (setup.fault.empty()) setup.fault = "\"" + EscapedForTerminal(entry) + "\": " + why;
+      if (setup.fault.empty()) setup.fault = EntryFault(entry, why);
       setup.ignoredEntries.emplace_back(entry);
       continue;
     }
@@ -183,7 +192,7 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
     // is mapped all the same, as a drive without its unit, but the setting
     // does not work as written: the host's reason says why.
     if (const int missing = DirectoryProblem(root); missing != 0 && setup.fault.empty())
-      setup.fault = "\"" + EscapedForTerminal(entry) + "\": " + std::strerror(missing);
+      setup.fault = EntryFault(entry, std::strerror(missing));
     gMap.drives[static_cast<std::size_t>(AsciiUpper(letter[0]) - 'A')] = Drive{root, {}};
     any = true;
   }

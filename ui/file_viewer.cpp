@@ -168,8 +168,9 @@ void FileViewer(std::string& fileName, int width, int height, int colour,
   const RegionBuffer saved = SaveRegion(r0, c0, bottomRow, barCol);
   ClearRegion(r0, c0, bottomRow, barCol, colour);
 
-  std::string top =
-      "\xC9" + std::string(static_cast<std::size_t>(std::max(width, 0)), '\xCD') + "\xBB";
+  std::string top = "\xC9";
+  top.append(static_cast<std::size_t>(std::max(width, 0)), '\xCD');
+  top += '\xBB';
   const int nameLength = static_cast<int>(fileName.size());
   if (nameLength < width - 4) {
     const int at = (width + 2 - nameLength - 4) / 2;  // 1-based character position

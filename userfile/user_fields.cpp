@@ -1,6 +1,8 @@
 #include "userfile/user_fields.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/ascii.h"
@@ -29,12 +31,28 @@ std::string Picture(long long value, int positions) {
   return Blanks(positions - static_cast<int>(digits.size())) + digits;
 }
 
+// The text between two blanks, as most form boxes show their value. Built
+// from the front, never by putting a blank before a text already made:
+// that insertion is what GCC 12's -Wrestrict takes, wrongly, for an
+// overlapping copy in an optimised build.
+std::string BetweenBlanks(std::string_view text) {
+  std::string framed;
+  framed.reserve(text.size() + 2);
+  framed += ' ';
+  framed += text;
+  framed += ' ';
+  return framed;
+}
+
 // The " #### " picture: a blank, four positions, a blank.
-std::string Small(long long value) { return " " + Picture(value, 4) + " "; }
+std::string Small(long long value) { return BetweenBlanks(Picture(value, 4)); }
 
 // Blank or minus sign, the digits, a blank.
 std::string Signed(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  return text;
 }
 
 // The city and state with their trailing blanks gone: up to 22 characters
@@ -43,7 +61,7 @@ std::string Signed(int value) {
 std::string CityFormText(const UserRecord& record) {
   const std::string_view stored = CityState(record);
   const std::string city(TrimTrailingBlanks(stored));
-  if (city.size() < 23) return " " + city + Blanks(22 - static_cast<int>(city.size())) + " ";
+  if (city.size() < 23) return BetweenBlanks(city + Blanks(22 - static_cast<int>(city.size())));
   return std::string(stored);
 }
 
@@ -56,7 +74,10 @@ bool HasPassword(const UserRecord& record) {
 // The password is never shown: a fixed mask when there is one, else
 // nothing; the form's box and the export never hold its characters.
 std::string PasswordFormText(const UserRecord& record) {
-  return HasPassword(record) ? " " + std::string(8, '*') + Blanks(6) : Blanks(PasswordWidth);
+  if (!HasPassword(record)) return Blanks(PasswordWidth);
+  std::string mask(" ********");
+  mask += Blanks(6);
+  return mask;
 }
 std::string PasswordPlainText(const UserRecord& record) {
   return HasPassword(record) ? std::string(8, '*') : std::string();
@@ -72,15 +93,17 @@ std::string DateText(const UserRecord& record) {
 }
 
 std::string UserNameFormText(const UserRecord& record) {
-  return " " + AsciiUpper(UserName(record)) + " ";
+  return BetweenBlanks(AsciiUpper(UserName(record)));
 }
-std::string LastCallFormText(const UserRecord& record) { return " " + LastCallDate(record) + " "; }
-std::string DateFormText(const UserRecord& record) { return " " + DateText(record) + " "; }
+std::string LastCallFormText(const UserRecord& record) {
+  return BetweenBlanks(LastCallDate(record));
+}
+std::string DateFormText(const UserRecord& record) { return BetweenBlanks(DateText(record)); }
 std::string SecurityLevelFormText(const UserRecord& record) {
   return Picture(SecurityLevel(record), 9) + " ";
 }
 std::string MarginFormText(const UserRecord& record) {
-  return " " + Signed(ShownMarginOf(record)) + " ";
+  return BetweenBlanks(Signed(ShownMarginOf(record)));
 }
 
 }  // namespace field_table
