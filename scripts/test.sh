@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds vx and runs every test: once in a normal
-# build (the installed tree included), then makes and checks the Debian
-# package, runs the tests once more with AddressSanitizer and
+# build (the installed tree included), then builds the programs optimised
+# with warnings as errors, makes and checks the Debian package (lintian
+# included), runs the tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then runs every fuzz target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,12 @@ test_jobs=$(( jobs * 3 > 8 ? jobs * 3 : 8 ))
 echo "== build and test =="
 bash scripts/build.sh build -DVX_TESTS=ON -DVX_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$test_jobs"
+
+# The optimised build that run-demo.sh and most users make warns on other
+# things than the default one (the optimiser's own analyses): it must be
+# free of warnings too. The programs alone are enough to see them.
+echo "== optimised build (Release, warnings as errors) =="
+bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_WERROR=ON
 
 echo "== Debian package =="
 bash scripts/check-package.sh build
