@@ -2,7 +2,7 @@
 # "cmake --install" installs, under /usr: the programs in /usr/bin, the
 # compressed manual pages in /usr/share/man/man1, the help files in
 # /usr/share/vx (which the installed vx finds beside its bin folder), the
-# copyright in /usr/share/doc/vx. The runtime libraries it depends on
+# copyright and the changelog in /usr/share/doc/vx. The runtime libraries it depends on
 # (ncursesw, libcups, the C++ runtime) are worked out from the programs by
 # dpkg-shlibdeps, never written here by hand.
 
@@ -32,4 +32,31 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups)
+
+# The package's changelog, which Debian's policy asks of every package: a
+# native package (its version has no Debian revision) keeps it as
+# changelog.gz, compressed as the manual pages are (gzip -9n).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${GZIP_PROGRAM} -9nkf changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/packaging
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# A stripped program (CPACK_STRIP_FILES, "cmake --install --strip") also
+# loses the .comment section, the names of the compilers that built it and
+# its start-up files, which nothing at run time reads.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program vx vxutil)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 include(CPack)

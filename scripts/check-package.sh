@@ -3,8 +3,9 @@
 # would see it: check-package.sh [BUILD_DIR] (default build). Fails when
 # the package lacks the programs, the compressed manual pages, the help
 # files, the copyright or the completion; when its Depends do not name the
-# ncurses and CUPS libraries; or when the programs unpacked from it do not
-# run and tell the package's version.
+# ncurses and CUPS libraries; when the programs unpacked from it do not
+# run and tell the package's version; or when lintian finds an error, a
+# warning or a missing hardening in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -56,6 +57,26 @@ for page in vx vxutil; do
     fail "the manual page $page.1 does not carry version $version"
 done
 grep -qF "MIT License" "$root/usr/share/doc/vx/copyright" || fail "the copyright names no licence"
+
+# Debian's own checks of the package: no error (E:) or warning (W:), and
+# no hardening-no-* tag at any level (fortify, stack protector, relro,
+# bindnow), no section a program does not need. Other info tags are
+# shown, not failed on. lintian's remark that it should not run as root
+# is no finding.
+if ! command -v lintian >/dev/null; then
+  fail "lintian is not installed (scripts/deps.sh test)"
+else
+  # Status 1 is lintian's own failure (2 only says that it found errors).
+  status=0
+  findings=$(lintian --display-info "$deb" 2>&1) || status=$?
+  findings=$(grep -v '^running with root privileges' <<<"$findings" || true)
+  [ -z "$findings" ] || echo "$findings"
+  if ((status == 1)); then
+    fail "lintian could not check the package"
+  elif grep -Eq '^[EW]: |hardening-no-|binary-has-unneeded-section' <<<"$findings"; then
+    fail "lintian finds errors, warnings or a missing hardening in the package"
+  fi
+fi
 
 if ((failures > 0)); then
   echo "check-package: $failures check(s) failed" >&2

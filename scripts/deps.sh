@@ -23,6 +23,7 @@ test_packages=(
   python3                                # vxutil's CSV/JSON read-back test, bench/export_plain.py
   tmux                                   # trying screens by hand, idle measurement
   dpkg-dev file                          # the Debian package: dpkg-shlibdeps works out its Depends
+  lintian                                # the Debian package: checked against Debian's policy
 )
 fuzz_bench_packages=(
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
