@@ -37,6 +37,8 @@ DriveMap gStartMap;
 // The start directory, held open from the map's set-up until it is
 // forgotten or set up again.
 int gStartDirectory = -1;
+// Its absolute path when the map was set up, for messages.
+std::string gStartPath;
 
 // Holds the directory at `path` (relative to the process's working
 // directory) as the start directory, letting go of the one held before.
@@ -205,6 +207,7 @@ DriveSetup BuildDriveMap(std::string_view setting, std::string_view workingDirec
   // directory, which becomes its current directory.
   const std::string startDirectory =
       workingDirectory.empty() ? std::string() : CanonicalDirectory(workingDirectory);
+  gStartPath = startDirectory;
   std::optional<char> best;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::optional<Drive>& drive = gMap.drives[static_cast<std::size_t>(letter - 'A')];
@@ -259,6 +262,7 @@ DriveSetup ConfigureDrivesFromEnvironment() {
 
 void ForgetDrives() {
   gMap = gStartMap = DriveMap{};
+  gStartPath.clear();
   if (gStartDirectory >= 0) close(gStartDirectory);
   gStartDirectory = -1;
 }
@@ -266,6 +270,11 @@ void ForgetDrives() {
 int StartDirectory() {
   Map();
   return gStartDirectory;
+}
+
+std::string StartDirectoryPath() {
+  Map();
+  return gStartPath;
 }
 
 void RestartDrives() { gMap = gStartMap; }

@@ -81,6 +81,10 @@ void RestartDrives();
 // up (an O_PATH descriptor: a base for the *at calls); -1 when it could
 // not be opened.
 int StartDirectory();
+// The start directory's absolute path as it was when the map was set up
+// (the directory may since have been renamed), for messages; "" when it
+// was not known.
+std::string StartDirectoryPath();
 
 // The current drive's letter, upper case.
 char CurrentDrive();

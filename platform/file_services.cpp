@@ -40,8 +40,17 @@ constexpr std::size_t kReadAheadChunk = 64 * 1024;
 // What FileReadRecord reads from the host at a time: 2048 user records.
 constexpr std::size_t kRecordBlock = 256 * 1024;
 
+// A file as a message outside the screen names it: the name the program
+// gave (in UTF-8) and the host path it led to ("" when not known).
+struct FileNames {
+  std::string shown;
+  std::string hostPath;
+};
+
 struct OpenFile {
   int fd = -1;
+  // The file's names, for the message of a failure on its handle.
+  FileNames names;
   // A file written by replacement: the new file (fd is its descriptor) and
   // the name it is to take.
   ReplacedFile replacement;
@@ -64,6 +73,53 @@ struct OpenFile {
 };
 
 std::map<int, OpenFile> gFiles;
+// The last failure of a service that concerned a file.
+FailedFile gFailedFile;
+
+void NoteFailure(const FileNames& names) {
+  gFailedFile = {FileErrorNumber, names.shown, names.hostPath};
+}
+
+// Held by a service that takes a file's name, from its start: when the
+// service ends with an error number, that file is the one that failed.
+class NamedService {
+ public:
+  // A DOS name (code page 437), or a host path when dosName is false.
+  explicit NamedService(std::string_view name, bool dosName = true)
+      : name_(name), dosName_(dosName) {}
+  NamedService(const NamedService&) = delete;
+  NamedService& operator=(const NamedService&) = delete;
+  ~NamedService() {
+    if (FileErrorNumber != 0) NoteFailure(Names());
+  }
+  FileNames Names() const { return {dosName_ ? Cp437ToUtf8(name_) : std::string(name_), hostPath}; }
+  std::string hostPath;  // where the name leads, once that is known
+
+ private:
+  std::string_view name_;
+  bool dosName_;
+};
+
+// Held by a service on a handle, from its start: when the service ends
+// with an error number, the file of the handle (once it is looked up) is
+// the one that failed. Costs a test of the number and nothing more.
+class HandleService {
+ public:
+  HandleService() = default;
+  HandleService(const HandleService&) = delete;
+  HandleService& operator=(const HandleService&) = delete;
+  ~HandleService() {
+    if (FileErrorNumber != 0 && names_) NoteFailure(*names_);
+  }
+  // The open file looked up (nullptr for a handle that is not one).
+  void Serves(const OpenFile* file) { names_ = file ? &file->names : nullptr; }
+  // The names of a file whose handle was given up during the service.
+  void Serves(const FileNames& names) { names_ = &names; }
+
+ private:
+  const FileNames* names_ = nullptr;
+};
+
 // The handle looked up last and its file: a tool reads one file record
 // after record, and finds it here without a search.
 int gLastHandle = -1;
@@ -97,11 +153,26 @@ bool CheckName(std::string_view name) {
 }
 
 // A handle for a descriptor: the lowest free number from 5.
-int NewHandle(int fd) {
+int NewHandle(int fd, FileNames names) {
   int handle = 5;
   while (gFiles.count(handle)) ++handle;
-  gFiles[handle].fd = fd;
+  OpenFile& file = gFiles[handle];
+  file.fd = fd;
+  file.names = std::move(names);
   return handle;
+}
+
+// The host path a resolved DOS name leads to, when the walk got as far as
+// its directory.
+std::string HostPathOf(const HostPath& path) {
+  return path.directory.empty() ? std::string() : path.HostName();
+}
+
+// The host path of a name in the start directory; "" for a name that
+// was refused before it was looked for.
+std::string StartHostPath(const std::string& hostName) {
+  const std::string start = StartDirectoryPath();
+  return start.empty() || hostName.empty() ? std::string() : JoinHostPath(start, {hostName});
 }
 
 // The host's open flags for an access.
@@ -109,12 +180,12 @@ int OpenFlags(FileAccess access) { return access == FileAccess::ReadWrite ? O_RD
 
 // A handle for a regular file just opened; -1, with its error number, when
 // the open failed.
-int HandleOfOpened(const OpenedFile& file) {
+int HandleOfOpened(const OpenedFile& file, FileNames names) {
   if (file.fd < 0) {
     FileErrorNumber = file.ErrorNumber();
     return -1;
   }
-  return NewHandle(file.fd);
+  return NewHandle(file.fd, std::move(names));
 }
 
 // Where a name of the start directory is on the host: its host name there
@@ -155,13 +226,13 @@ int OpenResolvedDirectory(const HostPath& path) {
 
 // A replacement begun in a directory, as a handle; -1 with FileErrorNumber
 // set when it is refused or fails.
-int BeginReplacementHandle(int directory, const std::string& hostName) {
+int BeginReplacementHandle(int directory, const std::string& hostName, FileNames names) {
   ReplacedFile replacement;
   if (const int error = BeginReplacement(replacement, directory, hostName, OpenFileIdentities())) {
     FileErrorNumber = error;
     return -1;
   }
-  const int handle = NewHandle(replacement.fd);
+  const int handle = NewHandle(replacement.fd, std::move(names));
   OpenFile& file = gFiles[handle];
   file.replacement = std::move(replacement);
   file.replacing = true;
@@ -279,8 +350,10 @@ bool FillAhead(OpenFile& file, std::size_t count) {
 
 int FileOpen(std::string_view name, FileAccess access) {
   FileErrorNumber = 0;
+  NamedService service(name);
   if (!CheckName(name)) return -1;
   const HostPath path = ResolveDosFile(name);
+  service.hostPath = HostPathOf(path);
   if (path.error) {
     FileErrorNumber = path.error;
     return -1;
@@ -289,57 +362,71 @@ int FileOpen(std::string_view name, FileAccess access) {
     FileErrorNumber = kFileNotFound;
     return -1;
   }
-  return HandleOfOpened(OpenRegularFile(path.HostName(), OpenFlags(access)));
+  return HandleOfOpened(OpenRegularFile(path.HostName(), OpenFlags(access)), service.Names());
 }
 
 int FileOpen(StartFile name, FileAccess access) {
   FileErrorNumber = 0;
+  NamedService service(name.name);
   std::string hostName;
   bool found = false;
-  if (!FindStartFile(name, hostName, found)) return -1;
+  const bool looked = FindStartFile(name, hostName, found);
+  service.hostPath = StartHostPath(hostName);
+  if (!looked) return -1;
   if (!found) {
     FileErrorNumber = kFileNotFound;
     return -1;
   }
-  return HandleOfOpened(OpenRegularFileAt(StartDirectory(), hostName, OpenFlags(access)));
+  return HandleOfOpened(OpenRegularFileAt(StartDirectory(), hostName, OpenFlags(access)),
+                        service.Names());
 }
 
 int FileOpen(HostFile name, FileAccess access) {
   FileErrorNumber = 0;
+  NamedService service(name.path, false);
   if (name.path.empty()) {
     FileErrorNumber = kBadFileName;
     return -1;
   }
-  return HandleOfOpened(OpenRegularFile(std::string(name.path), OpenFlags(access)));
+  return HandleOfOpened(OpenRegularFile(std::string(name.path), OpenFlags(access)),
+                        service.Names());
 }
 
 void FileCreate(std::string_view name) {
   FileErrorNumber = 0;
+  NamedService service(name);
   if (!CheckName(name)) return;
   const HostPath path = ResolveDosFile(name, false, NameMatch::ExactOrCaseless);
+  service.hostPath = HostPathOf(path);
   if (path.error) {
     FileErrorNumber = path.error;
     return;
   }
   const int directory = OpenResolvedDirectory(path);
   if (directory < 0) return;
-  const int handle = BeginReplacementHandle(directory, path.name);
+  const int handle = BeginReplacementHandle(directory, path.name, service.Names());
   close(directory);
   if (handle >= 0) FileClose(handle);
 }
 
 int FileReplace(StartFile name) {
   FileErrorNumber = 0;
+  NamedService service(name.name);
   std::string hostName;
   bool found = false;
-  if (!FindStartFile(name, hostName, found)) return -1;
-  return BeginReplacementHandle(StartDirectory(), hostName);
+  const bool looked = FindStartFile(name, hostName, found);
+  service.hostPath = StartHostPath(hostName);
+  if (!looked) return -1;
+  return BeginReplacementHandle(StartDirectory(), hostName, service.Names());
 }
 
 void FileClose(int handle) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
   if (!file) return;
+  const FileNames names = std::move(file->names);
+  service.Serves(names);
   if (file->replacing) {
     ReplacedFile replacement = std::move(file->replacement);
     Forget(handle);
@@ -366,7 +453,9 @@ void FileAbandon(int handle) {
 
 void FileRead(int handle, std::string& buffer) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file) return;
   if (buffer.empty()) {
     FileErrorNumber = kBufferTooSmall;
@@ -384,7 +473,9 @@ namespace {
 
 void ReadRecordInto(int handle, char* data, std::int64_t n, int length) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file) return;
   if (length <= 0) {
     FileErrorNumber = kBufferTooSmall;
@@ -423,7 +514,9 @@ void DropRecordBlocks() {
 
 void FileWrite(int handle, std::string_view data) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file || !Settle(*file)) return;
   file->blockLength = 0;  // what it holds may be written over
   std::size_t done = 0;
@@ -445,7 +538,9 @@ void FileWrite(int handle, std::string_view data) {
 
 void FileSeek(int handle, std::int64_t offset) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file) return;
   if (offset < 0) {
     FileErrorNumber = kInvalidParameter;
@@ -459,7 +554,9 @@ void FileSeek(int handle, std::int64_t offset) {
 
 std::int64_t FileSize(int handle) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file) return -1;
   struct stat st;
   if (fstat(file->fd, &st) != 0) {
@@ -471,7 +568,9 @@ std::int64_t FileSize(int handle) {
 
 bool FileAtEnd(int handle) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file) return true;
   struct stat st;
   const off_t hostPosition = file->recordEnd >= 0 ? 0 : lseek(file->fd, 0, SEEK_CUR);
@@ -492,7 +591,9 @@ bool FileAtEnd(int handle) {
 // Ctrl-Z, the file's last byte, counts as no byte at all.
 std::string FileReadLine(int handle, int bufferSize) {
   FileErrorNumber = 0;
+  HandleService service;
   OpenFile* file = Lookup(handle);
+  service.Serves(file);
   if (!file) return "";
   if (bufferSize <= 0) {
     FileErrorNumber = kBufferTooSmall;
@@ -532,8 +633,10 @@ std::string FileReadLine(int handle, int bufferSize) {
 
 bool FileExists(std::string_view spec) {
   FileErrorNumber = 0;
+  NamedService service(spec);
   if (!CheckName(spec)) return false;
   const HostPath path = ResolveDosFile(spec, true);
+  service.hostPath = HostPathOf(path);
   if (path.error) {
     FileErrorNumber = path.error;
     return false;
@@ -560,17 +663,22 @@ bool FileExists(std::string_view spec) {
 
 bool FileExists(StartFile name) {
   FileErrorNumber = 0;
+  NamedService service(name.name);
   std::string hostName;
   bool found = false;
-  if (!FindStartFile(name, hostName, found) || !found) return false;
+  const bool looked = FindStartFile(name, hostName, found);
+  service.hostPath = StartHostPath(hostName);
+  if (!looked || !found) return false;
   struct stat st;
   return fstatat(StartDirectory(), hostName.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
 }
 
 void FileDelete(std::string_view name) {
   FileErrorNumber = 0;
+  NamedService service(name);
   if (!CheckName(name)) return;
   const HostPath path = ResolveDosFile(name, false, NameMatch::ExactOrCaseless);
+  service.hostPath = HostPathOf(path);
   if (path.error) {
     FileErrorNumber = path.error;
     return;
@@ -590,9 +698,12 @@ void FileDelete(std::string_view name) {
 
 void FileDelete(StartFile name) {
   FileErrorNumber = 0;
+  NamedService service(name.name);
   std::string hostName;
   bool found = false;
-  if (!FindStartFile(name, hostName, found)) return;
+  const bool looked = FindStartFile(name, hostName, found);
+  service.hostPath = StartHostPath(hostName);
+  if (!looked) return;
   if (!found) {
     FileErrorNumber = kFileNotFound;
     return;
@@ -611,6 +722,7 @@ void FileDelete(StartFile name) {
 // go back through DirChange.
 void DirChange(std::string_view path) {
   FileErrorNumber = 0;
+  NamedService service(path);
   if (path.empty() || path.size() > PATH_MAX) {
     FileErrorNumber = kBadFileName;
     return;
@@ -651,6 +763,23 @@ bool DriveValid(std::string_view letter) {
   return !letter.empty() && DriveStatus(letter.front()) == 0;
 }
 
+const FailedFile& LastFailedFile() { return gFailedFile; }
+
+std::string FileErrorReport(int error) {
+  std::string report;
+  if (error != 0 && gFailedFile.error == error && !gFailedFile.name.empty()) {
+    report = EscapedForTerminal(gFailedFile.name);
+    if (!gFailedFile.hostPath.empty() && gFailedFile.hostPath != gFailedFile.name) {
+      report += " (";
+      report += EscapedForTerminal(gFailedFile.hostPath);
+      report += ')';
+    }
+    report += ": ";
+  }
+  report += ErrorText(error);
+  return report;
+}
+
 std::vector<FileIdentity> OpenFileIdentities() {
   std::vector<FileIdentity> identities;
   for (const auto& entry : gFiles) {
@@ -671,6 +800,7 @@ void ResetFileServices() {
   gFiles.clear();
   gLastFile = nullptr;
   FileErrorNumber = 0;
+  gFailedFile = {};
   RestartDrives();
 }
 

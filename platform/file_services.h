@@ -108,6 +108,24 @@ int DriveCurrent();
 // True when the drive is mapped and its directory exists; false for "".
 bool DriveValid(std::string_view letter);
 
+// The file that the last failed service concerned, as a message outside
+// the screen names it.
+struct FailedFile {
+  int error = 0;         // the number that service failed with; 0: none yet
+  std::string name;      // as the program named it, in UTF-8: a DOS path,
+                         // a start directory's file or a host path
+  std::string hostPath;  // where that led on the host; "" when not known
+};
+// The last failure of a service that concerned a file. A service that
+// succeeds leaves it as it was, so that closing a file after a failure
+// (and putting the error number back) keeps it.
+const FailedFile& LastFailedFile();
+// What failed, in one line: "D:\USERS (/srv/bbs/USERS): File not found",
+// the file of the last failure and ErrorText(error), with the names
+// escaped for a terminal. The text alone when that failure was not one of
+// `error` (a number the program set itself, such as 14, "Out of memory").
+std::string FileErrorReport(int error);
+
 // The files open through these services (the user file while a tool reads
 // it): no replacement may replace one of them.
 std::vector<FileIdentity> OpenFileIdentities();

@@ -39,6 +39,10 @@ constexpr int kFirstOwnKeyCode = 0x3000;
 // The exit code of a program whose terminal went away, as after SIGHUP.
 constexpr int kHangUpExitCode = 129;
 
+// Ends the program because the terminal went away (its input ended or
+// failed): the program can neither be seen nor be told to stop.
+[[noreturn]] void EndOnHangUp() { throw ProgramEnd{kHangUpExitCode, "the terminal went away"}; }
+
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey)
 // to ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
 constexpr short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -371,8 +375,8 @@ void NcursesTerminal::Repaint() {
 
 std::optional<Key> NcursesTerminal::ReadInput(Clock& clock, Tick deadline) {
   const bool endless = deadline == kNoDeadline;
-  if (!active_) {  // after Shutdown: no keys, but the wait is kept
-    if (endless) throw ProgramEnd{kHangUpExitCode};  // no key can ever end it
+  if (!active_) {                // after Shutdown: no keys, but the wait is kept
+    if (endless) EndOnHangUp();  // no key can ever end it
     clock.SleepUntil(deadline);
     return std::nullopt;
   }
@@ -389,15 +393,14 @@ std::optional<Key> NcursesTerminal::ReadInput(Clock& clock, Tick deadline) {
       if (endless) {
         // A read without a timeout returns nothing only at the end of
         // input, on a read error or when a signal broke it off.
-        if (TerminalGone()) throw ProgramEnd{kHangUpExitCode};
+        if (TerminalGone()) EndOnHangUp();
         clock.SleepUntil(clock.Ticks() + 1);  // whatever it was, it cannot spin
         continue;
       }
       // An error long before the timeout is end of input or a read error
       // when stdin has hung up; Shutdown (from main) restores the terminal.
       const auto waited = std::chrono::steady_clock::now() - started;
-      if (waited * 2 < std::chrono::milliseconds(waitMs) && TerminalGone())
-        throw ProgramEnd{kHangUpExitCode};
+      if (waited * 2 < std::chrono::milliseconds(waitMs) && TerminalGone()) EndOnHangUp();
       if (clock.NanosUntil(deadline) <= 0) return std::nullopt;
       continue;
     }

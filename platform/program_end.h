@@ -1,6 +1,8 @@
 // Ending the program throws this value; `main` and the tests catch it.
 #pragma once
 
+#include <string>
+
 namespace vx {
 
 // The exit status of the orderly end (Farewell).
@@ -13,6 +15,10 @@ inline constexpr int kFatalExitCode = 2;
 
 struct ProgramEnd {
   int exitCode = 0;
+  // What failed, for the one line that main writes on standard error once
+  // the terminal is given back ("D:\\USERS (/srv/bbs/USERS): File not
+  // found"); empty after the orderly end.
+  std::string failure;
 };
 
 }  // namespace vx

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     vx::RunProgram(CommandTail(argc, argv));
   } catch (const vx::ProgramEnd& end) {
     code = end.exitCode;
+    failure = end.failure;
     vx::PresentScreen();  // the last screen is what the operator is left with
   } catch (const std::bad_alloc&) {
     // Not even the program's own "Out of memory" stop could be shown.
@@ -144,7 +145,9 @@ int main(int argc, char** argv) {
   speaker.reset();
   vx::InstallPlatform({});
   terminal->Shutdown();
-  // Said after the screen is given back, where the operator can read it.
-  if (!failure.empty()) std::fprintf(stderr, "vx: %s\n", failure.c_str());
+  // Said after the screen is given back, where the operator can read it
+  // (the screen itself stays as the program left it): whenever the
+  // program did not end well, one line says what failed.
+  if (code != 0 && !failure.empty()) std::fprintf(stderr, "vx: %s\n", failure.c_str());
   return code;
 }

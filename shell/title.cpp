@@ -62,7 +62,7 @@ void Farewell(const ColourScheme& scheme, bool tuneOff) {
   }
   SetColours(colour::LightGrey, colour::Black);
   ClearScreen();
-  throw ProgramEnd{kFarewellExitCode};
+  throw ProgramEnd{kFarewellExitCode, {}};
 }
 
 }  // namespace vx

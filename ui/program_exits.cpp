@@ -1,6 +1,7 @@
 #include "ui/program_exits.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/program_end.h"
 #include "ui/keyboard.h"
@@ -22,12 +23,12 @@ void DrawBackdrop() {
   SetCursor(row, col);
 }
 
-void FatalExit(const ColourScheme& scheme) {
+void FatalExit(const ColourScheme& scheme, std::string failure) {
   SetCursor(10, 1);
   ShowWarningBox(kFatalExitText, 30, scheme);
   WaitKey();
   CloseMessageBox(scheme);
-  throw ProgramEnd{kFatalExitCode};
+  throw ProgramEnd{kFatalExitCode, std::move(failure)};
 }
 
 }  // namespace vx

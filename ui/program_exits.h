@@ -3,6 +3,8 @@
 // the program's shell.
 #pragma once
 
+#include <string>
+
 #include "ui/colour_scheme.h"
 
 namespace vx {
@@ -14,8 +16,10 @@ void DrawBackdrop();
 // The end after a file error: a box at row 10, red in colour mode, one
 // key, the box removed, and the program ends with kFatalExitCode (2) with
 // the screen left as it is. It never ends with 0: a file error that
-// stopped the program is a failure, and whoever started it must see one.
-[[noreturn]] void FatalExit(const ColourScheme& scheme);
+// stopped the program is a failure, and whoever started it must see one,
+// and read `failure` (what failed, as FileErrorReport says it) once the
+// terminal is given back.
+[[noreturn]] void FatalExit(const ColourScheme& scheme, std::string failure);
 
 inline constexpr const char* kFatalExitText =
     "Something is amiss! A file was not found or the Programmer has screwed up! Press ANY key "

@@ -1,5 +1,8 @@
 #include "userfile/user_file_reader.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/file_services.h"
 #include "ui/message_box.h"
 #include "ui/program_exits.h"
@@ -39,6 +42,9 @@ bool FetchUserRecord(int handle, std::int64_t n, UserRecord& record) {
 
 void FileErrorStop(const ColourScheme& scheme) {
   const int error = FileErrorNumber;
+  // Said now: a hot key served during the waits below may use the file
+  // services, and what failed is what failed before them.
+  std::string failure = FileErrorReport(error);
   SoundWarning();
   // At the cursor row, unless the box would run off the bottom of the
   // screen there (the main menu's row 25): then as low as it fits whole,
@@ -47,7 +53,7 @@ void FileErrorStop(const ColourScheme& scheme) {
   SetCursor(MessageBoxTopThatFits(text, kErrorBoxWidth, CursorRow()), std::nullopt);
   MessageBox(text, kErrorBoxWidth, scheme);
   WaitTicks(30);
-  FatalExit(scheme);
+  FatalExit(scheme, std::move(failure));
 }
 
 }  // namespace vx

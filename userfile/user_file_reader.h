@@ -31,7 +31,8 @@ bool FetchUserRecord(int handle, std::int64_t n, UserRecord& record);
 
 // Signal 6, the error text of FileErrorNumber in a box of width 20 at the
 // cursor row (raised to the lowest rows where it fits whole when it would
-// run off the screen there), 30 ticks, FatalExit. Does not return.
+// run off the screen there), 30 ticks, FatalExit with the file that
+// failed and that text (FileErrorReport). Does not return.
 [[noreturn]] void FileErrorStop(const ColourScheme& scheme);
 
 }  // namespace vx

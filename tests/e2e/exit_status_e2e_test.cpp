@@ -1,7 +1,8 @@
 // The real vx tells whoever started it what happened, and checks what it
 // is given before it takes the terminal:
-// - after a file error (a user file cut short) FatalExit ends it with
-//   status 2 and the terminal handed back;
+// - after a file error (a user file cut short or missing, the help
+//   picture missing) FatalExit ends it with status 2, the terminal handed
+//   back and one line on standard error saying what failed;
 // - a malformed VX_DRIVES (a drive's folder missing included), VX_PRINTER
 //   or VX_SOUND ends it at once with status 2 and "vx: NAME: reason" on
 //   standard error, before anything is written to the terminal or a mode
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,19 @@ namespace {
     return ::testing::AssertionFailure() << "no main menu; screen:\n" << s.ScreenDump();
   s.WaitQuiet(300, kStepWaitMs);
   return ::testing::AssertionSuccess();
+}
+
+// The program's output ends with this line, after everything it drew and
+// the terminal's restoring (the terminal's ONLCR makes its LF CR LF).
+::testing::AssertionResult EndsWithLine(const VtermSession& s, const std::string& line) {
+  const std::string& raw = s.RawOutput();
+  const std::string wanted = line + "\r\n";
+  if (raw.size() >= wanted.size() &&
+      raw.compare(raw.size() - wanted.size(), wanted.size(), wanted) == 0)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the output does not end with \"" << line << "\"; its end:\n"
+         << raw.substr(raw.size() > 300 ? raw.size() - 300 : 0);
 }
 
 // Quits from the main menu and waits for the farewell's end.
@@ -65,6 +80,60 @@ TEST(ExitStatusE2eTest, AUserFileCutShortEndsWithTwoAndTheTerminalHandedBack) {
   ASSERT_TRUE(end.finished) << s.ScreenDump();
   EXPECT_TRUE(end.exited && end.code == 2) << end.ToString();
   EXPECT_TRUE(HandedBack(s));
+  EXPECT_TRUE(EndsWithLine(s, "vx: D:\\USERS (" +
+                                  std::filesystem::canonical(dir.Host("USERS")).string() +
+                                  "): Input past end"));
+}
+
+// After a file error has stopped the program, the one line on standard
+// error, written once the terminal is given back, names the file that
+// failed, where it was looked for and why; the screens are as ever.
+TEST(ExitStatusE2eTest, AFatalFileErrorIsToldOnStandardErrorOnceTheTerminalIsBack) {
+  struct Case {
+    const char* what;
+    bool findUser;     // the user file is opened by Find; else F1's picture
+    std::string line;  // $ for the run's folder
+  };
+  const Case cases[] = {
+      {"the user file missing", true, "vx: D:\\USERS ($/USERS): File not found"},
+      // No picture in the start directory nor in the data folder.
+      {"the help picture missing", false, "vx: $/VX172B.001: File not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("VX.CFG", "D:\\USERS\r\n");
+    if (!c.findUser)
+      dir.Write("USERS", UserFileBytes({MakeUser("ANN ASH", 10, "A, AA", "01-02-94 10:00")}));
+    VtermSession s;
+    ASSERT_TRUE(StartVx(s, dir));
+    ASSERT_TRUE(MenuShown(s));
+    if (c.findUser) {
+      ASSERT_TRUE(s.SendKey("Enter"));
+      ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
+      s.WaitQuiet(300, kStepWaitMs);
+      ASSERT_TRUE(s.Send("NOBODY\r"));
+    } else {
+      ASSERT_TRUE(s.SendKey("F1"));
+    }
+    ASSERT_TRUE(
+        s.WaitUntil([&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; },
+                    kStepWaitMs))
+        << s.ScreenDump();
+    s.WaitQuiet(300, kStepWaitMs);
+    EXPECT_NE(s.ScreenDump().find("File not found"), std::string::npos) << s.ScreenDump();
+    ASSERT_TRUE(s.Send("q"));
+    const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
+    ASSERT_TRUE(end.finished) << s.ScreenDump();
+    EXPECT_TRUE(end.exited && end.code == 2) << end.ToString();
+    EXPECT_TRUE(HandedBack(s));
+    std::string line = c.line;
+    const std::string folder =
+        c.findUser ? std::filesystem::canonical(dir.Path()).string() : dir.Path();
+    for (std::size_t at = line.find('$'); at != std::string::npos; at = line.find('$'))
+      line.replace(at, 1, folder);
+    EXPECT_TRUE(EndsWithLine(s, line));
+  }
 }
 
 struct SettingCase {

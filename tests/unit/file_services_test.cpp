@@ -157,6 +157,64 @@ TEST_F(FileServicesTest, FailuresSetTheirNumbers) {
   EXPECT_EQ(Content("DATA.TXT"), "abc");
 }
 
+// The line that tells, outside the screen, what failed: the file as the
+// program named it, where that led on the host when known, and the text.
+TEST_F(FileServicesTest, AFailureIsReportedWithItsFileAndWhereItLed) {
+  MakeDirectory("BBS");
+  MakeFile("BBS/users", std::string(100, 'u'));  // a record cut short
+  MakeFile("PLAIN", "x");
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    std::string report;  // $ for the drive's folder
+  };
+  const std::function<void()> readShort = [] {
+    const int handle = FileOpen("D:\\BBS\\USERS", FileAccess::Read);
+    std::string record;
+    FileReadRecord(handle, record, 1, 128);
+    // Closing after the failure takes nothing from it, as the tools do.
+    const int error = FileErrorNumber;
+    FileClose(handle);
+    FileErrorNumber = error;
+  };
+  const Case cases[] = {
+      {"a missing file", [] { FileOpen("D:\\BBS\\NOFILE"); },
+       "D:\\BBS\\NOFILE ($/BBS/NOFILE): File not found"},
+      {"a missing directory", [] { FileOpen("D:\\NODIR\\USERS"); },
+       "D:\\NODIR\\USERS: Path not found"},
+      {"a directory", [] { FileOpen("D:\\BBS", FileAccess::Read); },
+       "D:\\BBS ($/BBS): Access denied"},
+      {"a record cut short", readShort, "D:\\BBS\\USERS ($/BBS/users): Input past end"},
+      {"a start directory's file", [] { FileOpen(StartFile{"VX.CFG"}); },
+       "VX.CFG ($/VX.CFG): File not found"},
+      {"a host path", [] { FileOpen(HostFile{"/nonexistent/VX172B.001"}); },
+       "/nonexistent/VX172B.001: File not found"},
+      {"a replacement of a name that is no bare name", [] { FileReplace(StartFile{"A:B"}); },
+       "A:B: Bad filename"},
+      // Control bytes and code page 437 in a name never act on a terminal.
+      {"an odd name", [] { FileOpen("D:\\\x1b[2J\x81"); },
+       "D:\\\\x1b[2J\xC3\xBC ($/\\x1b[2J\xC3\xBC): File not found"},
+      {"an unmapped drive", [] { FileOpen("Q:\\USERS"); }, "Q:\\USERS: Invalid drive spec"},
+  };
+  for (const Case& c : cases) {
+    ResetFileServices();
+    c.call();
+    std::string expected = c.report;
+    for (std::size_t at = expected.find('$'); at != std::string::npos; at = expected.find('$'))
+      expected.replace(at, 1, top_);
+    EXPECT_EQ(FileErrorReport(FileErrorNumber), expected) << c.what;
+  }
+  // A number the program set itself, after a service that failed with
+  // another, is its text alone: no file is blamed for it.
+  ResetFileServices();
+  FileOpen("D:\\NOFILE");
+  ASSERT_EQ(FileErrorNumber, 53);
+  FileErrorNumber = 14;
+  EXPECT_EQ(FileErrorReport(FileErrorNumber), "Out of memory");
+  ResetFileServices();
+  EXPECT_EQ(FileErrorReport(62), "Input past end");
+}
+
 TEST_F(FileServicesTest, HandlesStartAtFiveAndAreReused) {
   MakeFile("A");
   const int first = FileOpen("A");

@@ -124,7 +124,8 @@ TEST_F(TitleTest, FatalExitShowsItsRedBoxTakesAKeyAndLeavesTheScreen) {
   });
   terminal.Type(ExtendedKey(scan::F10));  // runs after the answering key
   terminal.Type(CharKey('x'));
-  EXPECT_EQ(EndCode([&] { FatalExit(Scheme(true)); }), 2) << "a file error is no success";
+  EXPECT_EQ(EndCode([&] { FatalExit(Scheme(true), "USERS: File not found"); }), 2)
+      << "a file error is no success";
   ASSERT_EQ(boxRows.size(), 7u);
   EXPECT_EQ(boxRows[1], "\xBA Something is amiss! A file was \xBA");
   EXPECT_EQ(boxRows[4], "\xBA to return to DOS!              \xBA");
@@ -137,7 +138,7 @@ TEST_F(TitleTest, MonochromeFatalExitHasNoRedBox) {
   SetHotKeyHandler(HotKey::F10, [&] { attr = ScreenAttr(12, 30); });
   terminal.Type(ExtendedKey(scan::F10));
   terminal.Type(CharKey(13));
-  EXPECT_EQ(EndCode([&] { FatalExit(Scheme(false)); }), 2);
+  EXPECT_EQ(EndCode([&] { FatalExit(Scheme(false), "USERS: File not found"); }), 2);
   EXPECT_EQ(attr, 112);
 }
 

@@ -5,8 +5,10 @@
 
 #include "fixture.h"
 #include "platform/file_services.h"
+#include "platform/key.h"
 #include "platform/program_end.h"
 #include "temp_drive.h"
+#include "ui/hot_key_trap.h"
 
 namespace vx::test {
 namespace {
@@ -136,6 +138,30 @@ TEST_F(UserFileReaderTest, FailuresToOpenShowTheirErrorTextAtTheCursorRow) {
     EXPECT_EQ(ScreenText(4, 28, 1), "\xC9");
     EXPECT_EQ(ScreenText(4, 51, 1), "\xBB");
   }
+}
+
+// The program's end carries what failed, for the line that main writes on
+// standard error: the user file as named, where it led, and the text. A
+// hot key served on the way, whose own file is missing, takes nothing
+// from it.
+TEST_F(UserFileReaderTest, TheEndSaysWhichFileFailedAndWhy) {
+  bool served = false;
+  SetHotKeyHandler(HotKey::F10, [&] {
+    FileOpen("D:\\NOHELP.TXT");
+    served = FileErrorNumber == kFileNotFound;
+  });
+  terminal.Type(ExtendedKey(scan::F10));
+  terminal.Type(CharKey('x'));
+  std::string failure;
+  try {
+    OpenUserFile("D:\\USERS", scheme);
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, kFatalExitCode);
+    failure = end.failure;
+  }
+  EXPECT_TRUE(served);
+  EXPECT_EQ(failure, "D:\\USERS (" + drive.Host("USERS") + "): File not found");
+  EXPECT_TRUE(terminal.ScriptEmpty());
 }
 
 TEST_F(UserFileReaderTest, TheErrorBoxOpensAtTheCursorRowOrAsLowAsItFitsWhole) {
