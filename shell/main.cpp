@@ -52,13 +52,15 @@ void PrintHelp() {
       "Settings from the environment: VX_DRIVES (drive letters, default C=/),\n"
       "VX_PRINTER (default cups), VX_SOUND (auto, bell, off), NO_COLOR, and\n"
       "VX_DATA_DIR (the folder of the installed help files). A malformed\n"
-      "VX_DRIVES, VX_PRINTER or VX_SOUND ends vx at once with exit status 2.\n"
+      "VX_DRIVES (a drive's directory missing included), VX_PRINTER or\n"
+      "VX_SOUND ends vx at once with exit status 2.\n"
       "VX.CFG and VX_DEL.TXT are in the directory vx is started from; the help\n"
       "files VX_HELP.TXT (F10) and VX172B.001 (F1) are read from there, or else\n"
       "from %s.\n"
       "\n"
       "Exit status: 0 after QUIT, 2 after a file error or a malformed setting,\n"
-      "1 when the terminal cannot be used. See vx(1) and vxutil(1).\n",
+      "1 when the terminal cannot be used; any but 0 with a line on standard\n"
+      "error that says what failed. See vx(1) and vxutil(1).\n",
       vx::InstalledDataFolder().c_str());
 }
 
