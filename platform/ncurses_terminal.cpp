@@ -246,18 +246,22 @@ void NcursesTerminal::SetUpColours(bool monochrome) {
 
 NcursesTerminal::~NcursesTerminal() { Shutdown(); }
 
-void NcursesTerminal::Shutdown() {
+void NcursesTerminal::Shutdown(bool newLineBelow) {
   if (!active_) return;
   active_ = false;
   int row = LINES - 1;
   int column = 0;
-  if (shownValid_) {
+  if (newLineBelow) {
+    row = std::min(LINES, kScreenRows) - 1;  // the screen's last row
+  } else if (shownValid_) {
     row = shown_.cursor.row - 1;
     column = shown_.cursor.column - 1;
   }
   // ncurses' endwin would blank the bottom row and move the cursor there;
   // the guard's restore keeps the screen as the program left it.
-  SetTerminalRestoreSequence(RestoreSequence(row, column));
+  std::string restore = RestoreSequence(row, column);
+  if (newLineBelow) restore += "\r\n";
+  SetTerminalRestoreSequence(restore);
   RestoreTerminalNow();
 }
 

@@ -38,8 +38,11 @@ class NcursesTerminal : public Terminal {
 
   // Gives the terminal back: original modes, normal attributes, a visible
   // cursor of the usual shape where the program last put it, the screen
-  // as the program left it. Safe to call more than once.
-  void Shutdown();
+  // as the program left it. With newLineBelow the cursor goes instead to
+  // the start of a new line under the program's screen (the terminal
+  // scrolls when it has no row below), so that a message written next is
+  // read there and covers none of the screen. Safe to call more than once.
+  void Shutdown(bool newLineBelow = false);
 
   int AdapterCode() override;
   void Present(const ScreenImage& image) override;

@@ -146,10 +146,11 @@ int main(int argc, char** argv) {
   vx::ResetFileServices();
   speaker.reset();
   vx::InstallPlatform({});
-  terminal->Shutdown();
-  // Said after the screen is given back, where the operator can read it
-  // (the screen itself stays as the program left it): whenever the
-  // program did not end well, one line says what failed.
-  if (code != 0 && !failure.empty()) std::fprintf(stderr, "vx: %s\n", failure.c_str());
+  // Whenever the program did not end well, one line says what failed. It
+  // is said after the terminal is given back, on a line of its own under
+  // the screen, which stays as the program left it.
+  const bool tell = code != 0 && !failure.empty();
+  terminal->Shutdown(tell);
+  if (tell) std::fprintf(stderr, "vx: %s\n", failure.c_str());
   return code;
 }

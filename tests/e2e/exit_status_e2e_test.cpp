@@ -122,6 +122,7 @@ TEST(ExitStatusE2eTest, AFatalFileErrorIsToldOnStandardErrorOnceTheTerminalIsBac
         << s.ScreenDump();
     s.WaitQuiet(300, kStepWaitMs);
     EXPECT_NE(s.ScreenDump().find("File not found"), std::string::npos) << s.ScreenDump();
+    const std::string bottomRow = s.Row(25);
     ASSERT_TRUE(s.Send("q"));
     const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
     ASSERT_TRUE(end.finished) << s.ScreenDump();
@@ -133,6 +134,12 @@ TEST(ExitStatusE2eTest, AFatalFileErrorIsToldOnStandardErrorOnceTheTerminalIsBac
     for (std::size_t at = line.find('$'); at != std::string::npos; at = line.find('$'))
       line.replace(at, 1, folder);
     EXPECT_TRUE(EndsWithLine(s, line));
+    // The line is under the program's screen, which scrolled up to make
+    // room and is otherwise as the program left it: its bottom row now
+    // row 23, the line on 24, the shell's next line on 25.
+    s.WaitQuiet(200, kStepWaitMs);
+    EXPECT_EQ(s.Row(24).substr(0, line.size()), line) << s.ScreenDump();
+    EXPECT_EQ(s.Row(23), bottomRow) << s.ScreenDump();
   }
 }
 

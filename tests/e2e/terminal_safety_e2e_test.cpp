@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -202,7 +203,8 @@ TEST(FileSizeLimitE2eTest, ExportPastTheLimitStopsWithDiskIsFullInsteadOfBeingKi
 
 // VX.CFG naming a user file that is not there, its name full of control
 // bytes; Find opens it: "File not found", then FatalExit's red box until a
-// key; the program ends with the screen as it was before that box.
+// key; the program ends with the screen as it was before that box, and a
+// line under it that names the file with its control bytes escaped.
 TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestored) {
   TempDir dir;
   const std::string spec = "D:\\NO" + Bytes({27}) + "[2J" + Bytes({7, 155}) + "SUCH";
@@ -252,7 +254,33 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
   const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
   ASSERT_TRUE(end.finished) << s.ScreenDump();
   EXPECT_TRUE(end.exited && end.code == 2) << "a file error is no success: " << end.ToString();
-  EXPECT_TRUE(Shows(s, beforeBox)) << "FatalExit leaves the screen as it was";
+  // The screen stays as it was before the box, moved up by the line under
+  // it that says what failed (the name's control bytes escaped; longer
+  // than a row, so it takes two) and by the line after that.
+  const std::string named = "NO\\x1b[2J\\x07\xC2\xA2SUCH";  // code 155 as ¢
+  const std::string line = "vx: D:\\" + named + " (" +
+                           std::filesystem::canonical(dir.Path()).string() + "/" + named +
+                           "): File not found";
+  // The line in rows of 80 characters (UTF-8 continuation bytes take none).
+  std::vector<std::string> lineRows(1);
+  int width = 0;
+  for (const char ch : line) {
+    const bool starts = (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    if (starts && width == 80) {
+      lineRows.emplace_back();
+      width = 0;
+    }
+    width += starts ? 1 : 0;
+    lineRows.back() += ch;
+  }
+  const int shift = static_cast<int>(lineRows.size()) + 1;
+  ExpectedScreen left;
+  for (int r = 1; r + shift <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) left.At(r, c) = beforeBox.At(r + shift, c);
+  for (std::size_t k = 0; k < lineRows.size(); ++k)
+    left.Glyphs(26 - shift + static_cast<int>(k), 1, lineRows[k], 7);
+  s.WaitQuiet(300, kStepWaitMs);
+  EXPECT_TRUE(Shows(s, left)) << "FatalExit leaves the screen as it was";
   EXPECT_TRUE(HandedBack(s));
   EXPECT_TRUE(OnlyTerminalControls(s.RawOutput()));
   EXPECT_EQ(s.RawOutput().find("NO\x1b[2J"), std::string::npos);
