@@ -102,8 +102,8 @@ constexpr std::string_view kCommonOptions =
 constexpr std::string_view kFilterOptions =
     "  --all                 unlistable records too (level 0 or below, NEWUSER slots)\n"
     "  --level MIN[-MAX]     security level at least MIN (and at most MAX)\n"
-    "  --called-since MM-DD-YY   last call on or after that day\n"
-    "  --called-before MM-DD-YY  last call before that day\n"
+    "  --called-since DAY    last call on or after DAY (YYYY-MM-DD or MM-DD-YY)\n"
+    "  --called-before DAY   last call before DAY; given both, DAY is the later\n"
     "                        (YY 80-99 is 19YY, 00-79 20YY; a record whose last\n"
     "                        call is no date passes neither)\n"
     "  --name PATTERN        the name, trailing blanks removed, matches PATTERN:\n"
@@ -370,10 +370,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
       }
       case kCalledSince:
       case kCalledBefore: {
-        const std::optional<int> day = ParseCallDate(value);
+        const std::optional<int> day = ParseDay(value);
         if (!day)
           return wrong(std::string(code == kCalledSince ? "--called-since" : "--called-before") +
-                       " wants a real day written MM-DD-YY, not '" + value + "'");
+                       " wants a real day written YYYY-MM-DD or MM-DD-YY, not '" + value + "'");
         (code == kCalledSince ? options.filter.calledSince : options.filter.calledBefore) = day;
         break;
       }

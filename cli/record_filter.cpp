@@ -52,20 +52,56 @@ int DaysInMonth(int year, int month) {
   return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+namespace {
+
+// The day as a number YYYYMMDD when it is a real one.
+std::optional<int> RealDay(int year, int month, int day) {
+  if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+  return year * 10000 + month * 100 + day;
+}
+
+}  // namespace
+
 std::optional<int> ParseCallDate(std::string_view text) {
   if (text.size() != 8 || text[2] != '-' || text[5] != '-') return std::nullopt;
   int month = 0, day = 0, yy = 0;
   if (!TwoDigits(text, 0, month) || !TwoDigits(text, 3, day) || !TwoDigits(text, 6, yy))
     return std::nullopt;
-  const int year = yy >= 80 ? 1900 + yy : 2000 + yy;
-  if (day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
-  return year * 10000 + month * 100 + day;
+  return RealDay(yy >= 80 ? 1900 + yy : 2000 + yy, month, day);
+}
+
+std::optional<int> ParseDay(std::string_view text) {
+  if (text.size() != 10) return ParseCallDate(text);
+  int century = 0, yy = 0, month = 0, day = 0;
+  if (text[4] != '-' || text[7] != '-' || !TwoDigits(text, 0, century) || !TwoDigits(text, 2, yy) ||
+      !TwoDigits(text, 5, month) || !TwoDigits(text, 8, day))
+    return std::nullopt;
+  return RealDay(century * 100 + yy, month, day);
+}
+
+std::optional<int> ParseCallTime(std::string_view lastCall) {
+  if (lastCall.size() != 14 || lastCall[8] != ' ' || lastCall[11] != ':') return std::nullopt;
+  int hour = 0, minute = 0;
+  if (!TwoDigits(lastCall, 9, hour) || !TwoDigits(lastCall, 12, minute) || hour > 23 || minute > 59)
+    return std::nullopt;
+  return hour * 60 + minute;
+}
+
+char* PutIsoLastCall(char* out, std::string_view lastCall) {
+  const std::optional<int> day = ParseCallDate(lastCall.substr(0, 8));
+  if (!day) return out;
+  out = PutIsoDate(out, *day);
+  const std::optional<int> time = ParseCallTime(lastCall);
+  if (!time) return out;
+  *out++ = ' ';
+  out = PutTwoDigits(out, static_cast<std::uint32_t>(*time / 60));
+  *out++ = ':';
+  return PutTwoDigits(out, static_cast<std::uint32_t>(*time % 60));
 }
 
 std::optional<int> PackedDateDay(PackedDate date) {
   const DateFields fields = UnpackDate(date);
-  if (fields.day < 1 || fields.day > DaysInMonth(fields.year, fields.month)) return std::nullopt;
-  return fields.year * 10000 + fields.month * 100 + fields.day;
+  return RealDay(fields.year, fields.month, fields.day);
 }
 
 char* PutIsoDate(char* out, int day) {

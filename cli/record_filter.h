@@ -4,6 +4,7 @@
 // the record as stored, before any LAST FIRST conversion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,29 @@ bool ParseLevelRange(std::string_view text, int& min, std::optional<int>& max);
 // or more is 19YY, below 80 it is 20YY (the board's dates start in 1980).
 // Nothing when the text is not of that form or names no real day
 // (month 1 to 12, day 1 to the month's last, 29 February in leap years).
+// The one reading of a two-digit year: every output and filter goes
+// through it.
 std::optional<int> ParseCallDate(std::string_view text);
+
+// A day given on the command line, as a number YYYYMMDD: YYYY-MM-DD
+// (ISO 8601, the form the outputs write) or MM-DD-YY (the form the board
+// stores, read by ParseCallDate). Nothing when the text is of neither form
+// or names no real day.
+std::optional<int> ParseDay(std::string_view text);
+
+// The time of a last call, in minutes after midnight, when its 14
+// characters are MM-DD-YY, a blank and HH:MM (00:00 to 23:59); nothing for
+// anything else after the date, blanks or NULs included.
+std::optional<int> ParseCallTime(std::string_view lastCall);
+
+// The most bytes PutIsoLastCall writes: "1994-01-14 13:05".
+inline constexpr std::size_t kLongestIsoLastCall = 16;
+
+// The last call in ISO 8601 form, written at `out`: its day ("1994-01-14"),
+// followed by a blank and its time ("1994-01-14 13:05") when the field
+// holds a real one (ParseCallTime); nothing at all when its first 8
+// characters are no real day. Returns the end.
+char* PutIsoLastCall(char* out, std::string_view lastCall);
 
 // A packed date (the subscription date) as a number YYYYMMDD; nothing when
 // it names no real day, the two bytes 0 of a date never set included.

@@ -76,6 +76,60 @@ TEST(CallDate, RealDaysOnlyWithTheCenturyFromTheTwoDigitYear) {
   for (const Case& c : cases) EXPECT_EQ(ParseCallDate(c.text), c.day) << c.text;
 }
 
+// A day on the command line: ISO 8601, or the stored form read as the
+// stored dates are, the same day either way.
+TEST(CallDate, ADayIsGivenInEitherFormAndNamesTheSameDay) {
+  struct Case {
+    const char* text;
+    std::optional<int> day;
+  };
+  const Case cases[] = {
+      {"1995-01-01", 19950101},      {"01-01-95", 19950101},        {"2000-02-29", 20000229},
+      {"02-29-00", 20000229},        {"2079-12-31", 20791231},      {"12-31-79", 20791231},
+      {"1980-01-01", 19800101},      {"1899-12-31", 18991231},      {"2100-02-28", 21000228},
+      {"2100-02-29", std::nullopt},  {"1900-02-29", std::nullopt},  {"1994-02-30", std::nullopt},
+      {"1994-13-01", std::nullopt},  {"1994-00-10", std::nullopt},  {"1994-01-00", std::nullopt},
+      {"1994-1-01", std::nullopt},   {"1994/01/01", std::nullopt},  {"94-01-01", std::nullopt},
+      {"1994-01-01 ", std::nullopt}, {" 1994-01-01", std::nullopt}, {"19940101", std::nullopt},
+      {"1994-01-0x", std::nullopt},  {"+994-01-01", std::nullopt},  {"", std::nullopt},
+      {"02-30-94", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDay(c.text), c.day) << c.text;
+}
+
+// The last call in ISO form: the day, the time when the field holds a real
+// one, nothing when the day is none.
+TEST(CallDate, TheLastCallInIsoFormKeepsOnlyARealTime) {
+  struct Case {
+    std::string stored;  // the 14 bytes of the field
+    const char* iso;
+  };
+  const Case cases[] = {
+      {"01-14-94 13:05", "1994-01-14 13:05"},
+      {"12-26-00 00:00", "2000-12-26 00:00"},
+      {"12-31-99 23:59", "1999-12-31 23:59"},
+      {"01-14-94      ", "1994-01-14"},
+      {"01-14-94\0\0\0\0\0\0"s, "1994-01-14"},
+      {"01-14-94 24:00", "1994-01-14"},
+      {"01-14-94 12:60", "1994-01-14"},
+      {"01-14-94 1:05 ", "1994-01-14"},
+      {"01-14-9413:05 ", "1994-01-14"},
+      {"01-14-94 13.05", "1994-01-14"},
+      {"01-14-94 13:5x", "1994-01-14"},
+      {"01-14-94 NOON ", "1994-01-14"},
+      {"02-30-94 13:05", ""},
+      {"00-00-00 00:00", ""},
+      {"              ", ""},
+      {std::string(14, '\0'), ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.stored.size(), 14u) << c.iso;
+    char text[kLongestIsoLastCall + 1];
+    const char* end = PutIsoLastCall(text, c.stored);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), c.iso) << c.stored;
+  }
+}
+
 TEST(CallDate, NoDateIsBlanksNulsOrZeros) {
   EXPECT_TRUE(IsNoCallDate("        "));
   EXPECT_TRUE(IsNoCallDate(std::string(8, '\0')));
