@@ -29,7 +29,7 @@ void CsvRows(benchmark::State& state) {
   for (auto _ : state) {
     out.Clear();
     std::int64_t n = 0;
-    const cli::TextForm form = state.range(1) != 0 ? cli::TextForm::Utf8 : cli::TextForm::Bytes;
+    const cli::TextForm form = state.range(1) != 0 ? cli::TextForm::Screen : cli::TextForm::Bytes;
     for (const UserRecord& r : users) cli::AppendCsvRow(out, ++n, r, form);
     benchmark::DoNotOptimize(out.View().data());
   }

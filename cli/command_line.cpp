@@ -41,20 +41,27 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
     {"csv", Command::Csv, kFilters | kText, "[OPTIONS]",
      "RFC 4180 CSV in UTF-8 with a header row and the record number",
      "Writes a header row, then one row per listable user in record order: the\n"
-     "record number and the export's 24 items (numbers in plain decimal, texts\n"
-     "without trailing blanks), CR LF ended. A field holding a comma, a double\n"
-     "quote, a CR or an LF is quoted, its quotes doubled. Text is UTF-8: code page\n"
-     "437 bytes 128-255 as their characters, bytes below 128 as they are.\n"},
+     "record number, the export's 24 items, then LastCallText and\n"
+     "SubscriptionDateText, the two dates as stored; CR LF ended. Numbers are plain\n"
+     "decimal, Margin at most 72 as the export shows it. LastCall and\n"
+     "SubscriptionDate are ISO 8601 days (\"1994-01-14\"), LastCall with its time\n"
+     "(\"1994-01-14 13:05\") when the record holds a real one, empty where it holds\n"
+     "no real day (a two-digit year of 80-99 is 19YY, below 80 20YY). Texts are\n"
+     "without trailing blanks and NULs, in UTF-8 as the screen shows them: code page\n"
+     "437 bytes 128-255 as their characters, control bytes as the PC glyphs; with\n"
+     "--cp437 the bytes as stored, less trailing blanks. A field holding a comma or\n"
+     "a double quote (with --cp437 also a CR or an LF) is quoted, its quotes doubled.\n"},
     {"json", Command::Json, kFilters, "[OPTIONS]", "JSON Lines, one object per record, UTF-8",
      "Writes one JSON object per line for each listable user in record order,\n"
      "every field decoded under its name (RecordNumber, Listable, UserName,\n"
      "CityState, SecurityLevel, LastCall, LastCallText, SubscriptionDate,\n"
      "SubscriptionDateText, CallCount, DownloadCount, UploadCount, ProtocolLetter,\n"
-     "Protocol, GraphicsCode, Graphics, Margin, EchoOn, PreferenceFlags and one\n"
-     "true/false member per flag). The dates are ISO 8601 days (\"1994-01-14\";\n"
-     "a two-digit year of 80-99 is 19YY, below 80 20YY), null where the record\n"
-     "holds no real day, with the text as stored beside each. The password is\n"
-     "never written. UTF-8, control bytes escaped.\n"},
+     "Protocol, GraphicsCode, Graphics, Margin, MarginStored, EchoOn,\n"
+     "PreferenceFlags and one true/false member per flag). The dates are as csv\n"
+     "writes them, null where the record holds no real day, with the text as stored\n"
+     "beside each; Margin is csv's too, at most 72, and MarginStored the value as\n"
+     "stored. The password is never written. Texts as csv writes them, UTF-8 with\n"
+     "no control character.\n"},
     {"list", Command::List, kFilters | kOrder | kText, "[OPTIONS]",
      "the on-screen list lines as text",
      "Writes the lines of vx's Display All Users, one per listable user, \"\\n\" ended:\n"

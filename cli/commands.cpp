@@ -172,7 +172,7 @@ Outcome RunExport(const CommandOptions& options, UserSource& source, OutputFile&
 }
 
 Outcome RunCsv(const CommandOptions& options, UserSource& source, OutputFile& out) {
-  const TextForm form = RecordText(options, out, TextForm::Utf8);
+  const TextForm form = RecordText(options, out, TextForm::Screen);
   out.Pending().Append(CsvHeader());
   return {WalkFileOrder(options, source, out, [&](std::int64_t n, const UserRecord& record) {
     AppendCsvRow(out.Pending(), n, record, form);

@@ -21,7 +21,10 @@ constexpr std::size_t kLongestNumber = 20;
 // The most a CSV item takes after its comma: an export text in its longest
 // form, every byte of it a doubled quote at worst, between quotes.
 constexpr std::size_t kLongestCsvText = 2 * kLongestExportText * kLongestTextOfByte + 2;
-constexpr std::size_t kLongestCsvRow = kLongestNumber + kUserFieldCount * (1 + kLongestCsvText) + 2;
+// The record number, the fields, the two stored date texts and CR LF.
+constexpr std::size_t kLongestCsvRow =
+    kLongestNumber + (kUserFieldCount + 2) * (1 + kLongestCsvText) + 2;
+static_assert(kLongestCsvText >= kLongestIsoLastCall);
 // Every text is tested where it was written, reading up to eight bytes
 // from its start: the row's room for the item holds them.
 static_assert(kLongestCsvText >= 8);
@@ -34,6 +37,10 @@ constexpr bool AlwaysPlain(UserField field) {
   return field == UserField::Password || field == UserField::SubscriptionDate ||
          field == UserField::Graphics;
 }
+
+// The suffix of the name of a date's text as stored, beside the date in
+// ISO 8601 form: LastCallText, SubscriptionDateText.
+constexpr std::string_view kStoredTextSuffix = "Text";
 // A JSON line: its members, each a key of at most 24 characters with its
 // quotes, comma and colon and a number or a date, and its texts, six bytes
 // a byte at worst, between quotes.
@@ -74,9 +81,11 @@ enum class CsvText { Plain, QuotedAsIs, Converted };
 
 // The same told from a stored field of `Width` bytes as a whole, a word
 // at a time with no test between words: its trailing blanks pass every
-// test, so the field tells the same as its text without them. A word's
-// test may flag a byte after one it rightly flags, never a byte alone, so
-// each answer is exact.
+// test, so the field tells the same as its text without them. Trailing
+// NULs, which the UTF-8 form trims too, fail the test and only send the
+// text the long way, which converts what is left of it. A word's test may
+// flag a byte after one it rightly flags, never a byte alone, so each
+// answer is exact.
 template <std::size_t Width>
 CsvText CsvTextOfStored(const char* stored, TextForm form) {
   static_assert(Width >= 8);
@@ -118,38 +127,53 @@ char* FinishCsvText(char* out, std::size_t size, CsvText how, TextForm form) {
   return PutCsvField(out, {converted, static_cast<std::size_t>(convertedEnd - converted)});
 }
 
-// A CSV item after its comma: a number in plain decimal, a text as the
-// export writes it without its trailing blanks, in the form asked for and
-// quoted where it needs it. The text is written in place. A yes/no
-// field's text is one of its fixed words ("T", "F", "UPPER", "BOTH"),
-// which need nothing; nor do the texts AlwaysPlain names. A text that is
-// its stored bytes is told from the stored field; any other is tested
+// A text field's export text as a CSV item after its comma, without its
+// trailing blanks (and in UTF-8 its trailing NULs), in the form asked for
+// and quoted where it needs it. The text is written in place. A text that
+// is its stored bytes is told from the stored field; any other is tested
 // where it was written.
+template <std::size_t I>
+char* PutCsvText(char* out, const UserRecord& record, TextForm form) {
+  constexpr const UserFieldEntry& field = field_table::kFields[I];
+  const char* end = field.putExport(out, record);
+  const std::size_t size =
+      TrimmedText(std::string_view(out, static_cast<std::size_t>(end - out)), form).size();
+  constexpr StoredPlace place = StoredPlaceOf(field.field);
+  if constexpr (place.width != 0) {
+    const char* stored = reinterpret_cast<const char*>(record.bytes.data()) + place.offset;
+    return FinishCsvText(out, size, CsvTextOfStored<place.width>(stored, form), form);
+  } else {
+    // The row's room goes on past the text, so even a short text is
+    // tested a word at once.
+    const std::string_view text(out, size);
+    if (form == TextForm::Bytes ? !CsvNeedsQuotesInRoom(text) : CsvPlainInRoom(text))
+      return out + size;
+    return FinishCsvText(
+        out, size, CsvQuotableAsIs(text, form) ? CsvText::QuotedAsIs : CsvText::Converted, form);
+  }
+}
+
+// A CSV item after its comma: a number in plain decimal, a date in ISO
+// 8601 form (digits, dashes, a blank and a colon: nothing to quote) or
+// nothing when the record holds no real day, any other text as
+// PutCsvText writes it. A yes/no field's text is one of its fixed words
+// ("T", "F", "UPPER", "BOTH"), which need nothing; nor do the texts
+// AlwaysPlain names.
 template <std::size_t I>
 char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
   constexpr const UserFieldEntry& field = field_table::kFields[I];
   *out++ = ',';
   if constexpr (field.kind == FieldKind::Number) {
     return PutDecimal(out, static_cast<long long>(field.number(record)));
+  } else if constexpr (field.field == UserField::LastCall) {
+    return PutIsoLastCall(out, LastCall(record));
+  } else if constexpr (field.field == UserField::SubscriptionDate) {
+    const std::optional<int> day = PackedDateDay(SubscriptionDate(record));
+    return day ? PutIsoDate(out, *day) : out;
   } else if constexpr (field.kind == FieldKind::YesNo || AlwaysPlain(field.field)) {
     return field.putExport(out, record);
   } else {
-    const char* end = field.putExport(out, record);
-    const std::size_t size =
-        TrimTrailingBlanks(std::string_view(out, static_cast<std::size_t>(end - out))).size();
-    constexpr StoredPlace place = StoredPlaceOf(field.field);
-    if constexpr (place.width != 0) {
-      const char* stored = reinterpret_cast<const char*>(record.bytes.data()) + place.offset;
-      return FinishCsvText(out, size, CsvTextOfStored<place.width>(stored, form), form);
-    } else {
-      // The row's room goes on past the text, so even a short text is
-      // tested a word at once.
-      const std::string_view text(out, size);
-      if (form == TextForm::Bytes ? !CsvNeedsQuotesInRoom(text) : CsvPlainInRoom(text))
-        return out + size;
-      return FinishCsvText(
-          out, size, CsvQuotableAsIs(text, form) ? CsvText::QuotedAsIs : CsvText::Converted, form);
-    }
+    return PutCsvText<I>(out, record, form);
   }
 }
 
@@ -205,6 +229,18 @@ char* PutJsonDate(char* out, std::string_view key, std::optional<int> day) {
   return out;
 }
 
+// The last call as the CSV writes it (PutIsoLastCall), between quotes, or
+// null when it is no real day.
+char* PutJsonLastCall(char* out, std::string_view key, std::string_view lastCall) {
+  out = PutJsonKey(out, key);
+  char* const text = out + 1;
+  char* const end = PutIsoLastCall(text, lastCall);
+  if (end == text) return Put(out, "null");
+  *out = '"';
+  *end = '"';
+  return end + 1;
+}
+
 // A field's export text, as the export writes it.
 std::string_view ExportTextAt(char* text, const UserFieldEntry& entry, const UserRecord& record) {
   return {text, static_cast<std::size_t>(entry.putExport(text, record) - text)};
@@ -224,7 +260,8 @@ char* PutJsonField(char* out, const UserRecord& record) {
     return PutJsonBool(out, entry.name, entry.isSet(record));
   } else {
     char text[kLongestExportText];
-    return PutJsonString(PutJsonKey(out, entry.name), ExportTextAt(text, entry, record));
+    return PutJsonString(PutJsonKey(out, entry.name),
+                         TrimmedText(ExportTextAt(text, entry, record), TextForm::Screen));
   }
 }
 
@@ -243,15 +280,26 @@ std::string CsvHeader() {
     header += ',';
     header += field.name;
   }
+  for (const UserField dated : {UserField::LastCall, UserField::SubscriptionDate}) {
+    header += ',';
+    header += FieldEntry(dated).name;
+    header += kStoredTextSuffix;
+  }
   return header + "\r\n";
 }
 
 // The record number, then the fields in the table's order, which is the
-// export's, walked when this is compiled.
+// export's, walked when this is compiled, then the two dates' texts as
+// stored: the last call's whole field (time included) as PutCsvText
+// writes a text, the subscription date's MM-DD-YY, which needs nothing.
 void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record,
                   TextForm form) {
   char* at = PutDecimal(out.Reserve(kLongestCsvRow), static_cast<long long>(recordNumber));
   at = PutCsvItems(at, record, form, std::make_index_sequence<kUserFieldCount>());
+  *at++ = ',';
+  at = PutCsvText<static_cast<std::size_t>(UserField::LastCall)>(at, record, form);
+  *at++ = ',';
+  at = PutPackedDate(at, SubscriptionDate(record));
   *at++ = '\r';
   *at++ = '\n';
   out.Commit(at);
@@ -269,17 +317,17 @@ void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserReco
   at = PutJsonField<F::UserName>(at, record);
   at = PutJsonField<F::CityState>(at, record);
   at = PutJsonField<F::SecurityLevel>(at, record);
-  // The day of the last call's MM-DD-YY (YY of 80 or more 19YY, else
-  // 20YY), and the whole field without its trailing blanks, time included.
+  // The last call as the CSV has it, its day with its time, and the whole
+  // field trimmed as every text is, time included.
   constexpr std::string_view lastCall = field_table::kFields[static_cast<int>(F::LastCall)].name;
-  const std::string_view called = TrimTrailingBlanks(LastCall(record));
-  at = PutJsonDate(at, lastCall, ParseCallDate(called.substr(0, 8)));
-  at = PutJsonString(PutJsonKey(at, lastCall, "Text"), called);
+  at = PutJsonLastCall(at, lastCall, LastCall(record));
+  at = PutJsonString(PutJsonKey(at, lastCall, kStoredTextSuffix),
+                     TrimmedText(LastCall(record), TextForm::Screen));
   constexpr const UserFieldEntry& subscribed =
       field_table::kFields[static_cast<int>(F::SubscriptionDate)];
   at = PutJsonDate(at, subscribed.name, PackedDateDay(SubscriptionDate(record)));
   char text[kLongestExportText];
-  at = PutJsonString(PutJsonKey(at, subscribed.name, "Text"),
+  at = PutJsonString(PutJsonKey(at, subscribed.name, kStoredTextSuffix),
                      ExportTextAt(text, subscribed, record));
   at = PutJsonField<F::CallCount>(at, record);
   at = PutJsonField<F::DownloadCount>(at, record);
@@ -289,8 +337,10 @@ void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserReco
   at = PutJsonField<F::Protocol>(at, record);
   at = PutJsonNumber(at, "GraphicsCode", GraphicsCode(record));
   at = PutJsonField<F::Graphics>(at, record);
-  // As stored, where the export and the form show at most 72.
-  at = PutJsonNumber(at, field_table::kFields[static_cast<int>(F::Margin)].name, Margin(record));
+  // The margin as the export, the CSV and the form show it, at most 72,
+  // and beside it the value as stored.
+  at = PutJsonField<F::Margin>(at, record);
+  at = PutJsonNumber(at, "MarginStored", Margin(record));
   at = PutJsonField<F::EchoOn>(at, record);
   at = PutJsonNumber(at, "PreferenceFlags", PreferenceFlags(record));
   at = PutJsonFlags(at, record,
@@ -312,7 +362,7 @@ std::string DetailText(const UserRecord& record, std::int64_t recordNumber, Text
     else if (slot.field->number)
       out += std::to_string(slot.field->number(record));
     else
-      AppendText(out, slot.field->plainText(record), form);
+      AppendText(out, TrimmedText(slot.field->plainText(record), form), form);
     out += '\n';
   }
   return out;

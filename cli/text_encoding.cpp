@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "userfile/user_record.h"
 
 namespace vx::cli {
 
@@ -17,8 +18,6 @@ char* PutText(char* out, std::string_view cp437, TextForm form) {
     case TextForm::Bytes:
       if (!cp437.empty()) std::memcpy(out, cp437.data(), cp437.size());
       return out + cp437.size();
-    case TextForm::Utf8:
-      return PutCp437AsUtf8(out, cp437);
     case TextForm::Screen:
       return PutCp437Glyphs(out, cp437);
   }
@@ -29,16 +28,18 @@ bool TextStaysAsItIs(std::string_view cp437, TextForm form) {
   switch (form) {
     case TextForm::Bytes:
       return true;
-    case TextForm::Utf8:
-      return ascii_words::EveryWord(
-          cp437, [](std::uint64_t word) { return ascii_words::NotAscii(word) == 0; },
-          [](unsigned char code) { return code < 0x80; });
     case TextForm::Screen:
       return ascii_words::EveryWord(
           cp437, [](std::uint64_t word) { return ascii_words::NotPrintable(word) == 0; },
           [](unsigned char code) { return code >= 0x20 && code < 0x7F; });
   }
   return false;
+}
+
+std::string_view TrimmedText(std::string_view cp437, TextForm form) {
+  if (form == TextForm::Bytes) return TrimTrailingBlanks(cp437);
+  const std::size_t last = cp437.find_last_not_of(std::string_view(" \0", 2));
+  return cp437.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 void AppendText(OutputBuffer& out, std::string_view cp437, TextForm form) {
@@ -164,7 +165,7 @@ char* PutJsonString(char* out, std::string_view cp437) {
   using namespace ascii_words;
   *out++ = '"';
   // Plain printable ASCII, the most of any name, is copied eight bytes at
-  // a time; the rest byte by byte.
+  // a time; the rest byte by byte, every control byte as its glyph.
   out = PutByWords(
       out, cp437,
       [](std::uint64_t word) {
@@ -175,7 +176,8 @@ char* PutJsonString(char* out, std::string_view cp437) {
           *at = static_cast<char>(code);
           return at + 1;
         }
-        return PutJsonCharacter(at, code < 0x80 ? char32_t{code} : Cp437ToUnicode(code));
+        if (code == '"' || code == '\\') return PutJsonCharacter(at, code);
+        return PutUtf8(at, Cp437ToUnicode(code));
       });
   *out++ = '"';
   return out;

@@ -1,5 +1,5 @@
 // Text conversions of the command-line companion: code page 437 text in
-// UTF-8 or as the screen shows it, command-line words (UTF-8) back to code
+// UTF-8 as the screen shows it, command-line words (UTF-8) back to code
 // page 437 for matching, the quoting of CSV fields and JSON strings, and
 // vx's own lines made safe for a terminal. The plain conversion of CP437
 // text to UTF-8 is Cp437ToUtf8 of platform/cp437.h.
@@ -18,10 +18,17 @@ namespace vx::cli {
 
 // How an output writes the code page 437 text of a record.
 enum class TextForm {
-  Bytes,   // as stored, byte for byte
-  Utf8,    // UTF-8: bytes 128 to 255 as their characters, the rest as they are
-  Screen,  // UTF-8 as vx's screen shows it: every byte as its glyph
+  Bytes,   // as stored, byte for byte (--cp437)
+  Screen,  // UTF-8 as vx's screen shows it: every byte as its glyph, so
+           // that no NUL or control byte reaches another program
 };
+
+// A record's text as the outputs that trim it (csv, json, show) write it:
+// without its trailing blanks, and in UTF-8 without its trailing NULs too,
+// which some boards pad their fields with as others pad with blanks. As
+// stored only the blanks go, as in vx's export; the NULs stay with the
+// bytes. A blank or NUL inside the text stays either way.
+std::string_view TrimmedText(std::string_view cp437, TextForm form);
 
 // The most bytes one CP437 byte takes in any form.
 inline constexpr std::size_t kLongestTextOfByte = 3;
@@ -34,8 +41,8 @@ void AppendText(OutputBuffer& out, std::string_view cp437, TextForm form);
 char* PutText(char* out, std::string_view cp437, TextForm form);
 
 // True when the CP437 text is written in `form` exactly as it is stored:
-// always as bytes, in UTF-8 when it is all ASCII, as the screen shows it
-// when it is all printable ASCII (32 to 126).
+// always as bytes, as the screen shows it when it is all printable ASCII
+// (32 to 126).
 bool TextStaysAsItIs(std::string_view cp437, TextForm form);
 
 // Appends, in the form asked for, the CP437 text that put(at) writes at
@@ -122,7 +129,7 @@ inline bool CsvPlainInRoom(std::string_view text) {
 
 // True when the text, in the form asked for, is the same bytes and holds
 // no double quote: between double quotes it is a CSV field as it stands.
-// As stored any bytes are; in the UTF-8 forms printable ASCII (32 to 126).
+// As stored any bytes are; in UTF-8 printable ASCII (32 to 126).
 inline bool CsvQuotableAsIs(std::string_view text, TextForm form) {
   using namespace ascii_words;
   if (form == TextForm::Bytes)
@@ -134,17 +141,18 @@ inline bool CsvQuotableAsIs(std::string_view text, TextForm form) {
       [](unsigned char ch) { return ch >= 0x20 && ch <= 0x7E && ch != '"'; });
 }
 
-// Appends a JSON string of the CP437 text: the double quotes, the text as
-// UTF-8, with the double quote, the backslash and the control bytes 0 to
-// 31 and 127 escaped (\n, \r, \t, \b, \f or \u00XX), so that the string
-// holds no control character at all.
+// Appends a JSON string of the CP437 text: the double quotes, the text in
+// UTF-8 as the screen shows it (control bytes 1 to 31 and 127 as their PC
+// glyphs, NUL as a blank), the double quote and the backslash escaped. So
+// the string holds no control character, raw or escaped.
 void AppendJsonString(std::string& out, std::string_view cp437);
 // The same written at `out` (room for 6 * size + 2 bytes); returns the end.
 char* PutJsonString(char* out, std::string_view cp437);
 
-// Appends a JSON string of text that is UTF-8 already, escaped as
-// AppendJsonString escapes it; a byte that is not part of a well-formed
-// character becomes U+FFFD.
+// Appends a JSON string of text that is UTF-8 already (a host path): the
+// double quote, the backslash and the control characters 0 to 31 and 127
+// escaped (\n, \r, \t, \b, \f or \u00XX); a byte that is not part of a
+// well-formed character becomes U+FFFD.
 void AppendJsonUtf8String(std::string& out, std::string_view utf8);
 
 // The CP437 text in UTF-8 with its control bytes written as \xHH, for

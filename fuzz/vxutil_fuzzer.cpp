@@ -8,12 +8,15 @@
 //   a run has the direction only in name order and show a name to find;
 // - the filter of the parsed line (or the default one) agrees with a plain
 //   reference of each condition, the name pattern included;
-// - every CSV row parses by RFC 4180 into 25 fields, the record number
-//   and the export's texts without trailing blanks, in each text form;
-//   UTF-8 forms are valid UTF-8;
+// - every CSV row parses by RFC 4180 into 27 fields, the record number,
+//   the export's texts trimmed as the form trims them, the dates ISO 8601
+//   or empty, and the dates' texts as stored, in each text form; the
+//   UTF-8 form is valid UTF-8 with no control character but the row's
+//   CR LF;
 // - every JSON line parses as one object of the documented members, every
-//   string valid UTF-8 without a raw control character, the texts as the
-//   record holds them, the dates ISO 8601 days or null;
+//   string valid UTF-8 without a control character, raw or escaped, the
+//   texts as the record holds them, the dates ISO 8601 or null, Margin the
+//   shown margin beside the stored one;
 // - the screen form, the list line and vx's own lines shown on a terminal
 //   hold no control character but their own line ends.
 #include <algorithm>
@@ -253,13 +256,6 @@ bool ReferencePasses(const cli::RecordFilter& filter, const UserRecord& record) 
   return !filter.name || ReferenceMatch(*filter.name, TrimTrailingBlanks(UserName(record)));
 }
 
-bool ValidUtf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size())
-    if (!DecodeUtf8(text, pos)) return false;
-  return true;
-}
-
 // UTF-8 holding no C0 or C1 control, nor DEL, beyond those allowed.
 bool NoControls(std::string_view text, std::string_view allowed = "") {
   std::size_t pos = 0;
@@ -281,6 +277,16 @@ bool IsoDay(const std::string& text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= cli::DaysInMonth(year, month);
 }
 
+// A last call in ISO form: a day, or a day, a blank and HH:MM.
+bool IsoLastCall(const std::string& text) {
+  if (text.size() == 10) return IsoDay(text);
+  if (text.size() != 16 || text[10] != ' ' || text[13] != ':' || !IsoDay(text.substr(0, 10)))
+    return false;
+  for (std::size_t i : {11, 12, 14, 15})
+    if (text[i] < '0' || text[i] > '9') return false;
+  return std::stoi(text.substr(11, 2)) < 24 && std::stoi(text.substr(14, 2)) < 60;
+}
+
 // ---- the checks ----
 
 void CheckCommandLine(const cli::ParsedCommandLine& parsed) {
@@ -297,27 +303,44 @@ void CheckCommandLine(const cli::ParsedCommandLine& parsed) {
   if (o.usersFile) Check(!o.usersFile->empty(), "a user file has a name");
 }
 
+// A stored text as an output writes it: trimmed as the form trims, in
+// the form.
+std::string AsWritten(std::string_view stored, cli::TextForm form) {
+  std::string text;
+  cli::AppendText(text, cli::TrimmedText(stored, form), form);
+  return text;
+}
+
 void CheckCsv(std::int64_t n, const UserRecord& record) {
-  for (const cli::TextForm form :
-       {cli::TextForm::Bytes, cli::TextForm::Utf8, cli::TextForm::Screen}) {
+  const std::optional<int> called = cli::ParseCallDate(LastCall(record).substr(0, 8));
+  for (const cli::TextForm form : {cli::TextForm::Bytes, cli::TextForm::Screen}) {
     OutputBuffer formatted;
     cli::AppendCsvRow(formatted, n, record, form);
     const std::string row(formatted.View());
     const std::optional<std::vector<std::string>> fields = CsvRow(row);
     Check(fields.has_value(), "a CSV row is RFC 4180");
-    Check(fields->size() == 1 + kUserFieldCount, "a CSV row has 25 fields");
+    Check(fields->size() == 1 + kUserFieldCount + 2, "a CSV row has 27 fields");
     Check((*fields)[0] == std::to_string(n), "the first field is the record number");
     std::size_t k = 1;
     for (const UserFieldEntry& field : UserFields()) {
-      std::string expected;
-      if (field.number)
-        expected = std::to_string(field.number(record));
-      else
-        cli::AppendText(expected, TrimTrailingBlanks(ExportText(field, record)), form);
-      Check((*fields)[k++] == expected, "a CSV field is the export's text, trimmed");
+      const std::string& got = (*fields)[k++];
+      if (field.field == UserField::LastCall) {
+        Check(got.empty() == !called, "LastCall is empty exactly when it is no real day");
+        Check(got.empty() || IsoLastCall(got), "LastCall is ISO 8601");
+      } else if (field.field == UserField::SubscriptionDate) {
+        Check(got.empty() || IsoDay(got), "SubscriptionDate is an ISO 8601 day");
+      } else if (field.number) {
+        Check(got == std::to_string(field.number(record)), "a CSV number is the export's");
+      } else {
+        Check(got == AsWritten(ExportText(field, record), form),
+              "a CSV text is the export's text, trimmed");
+      }
     }
-    if (form != cli::TextForm::Bytes) Check(ValidUtf8(row), "UTF-8 CSV is UTF-8");
-    if (form == cli::TextForm::Screen) Check(NoControls(row, "\r\n"), "the screen form shows all");
+    Check((*fields)[k++] == AsWritten(LastCall(record), form), "LastCallText is as stored");
+    Check((*fields)[k] == FormatPackedDate(SubscriptionDate(record)),
+          "SubscriptionDateText is as stored");
+    if (form == cli::TextForm::Screen)
+      Check(NoControls(row.substr(0, row.size() - 2)), "UTF-8 CSV shows every byte as a glyph");
   }
 }
 
@@ -328,28 +351,37 @@ void CheckJson(std::int64_t n, const UserRecord& record) {
   const auto members = JsonReader(line).Object();
   Check(members.has_value(), "a JSON line is one well-formed object");
   Check(NoControls(line, "\n"), "a JSON line holds no raw control character");
+  for (const auto& [key, value] : *members)
+    if (value.kind == JsonValue::Kind::String)
+      Check(NoControls(value.text), "a JSON string holds no escaped control character");
   const auto member = [&](std::string_view name) -> const JsonValue& {
     for (const auto& [key, value] : *members)
       if (key == name) return value;
     Fail("a documented JSON member is missing");
   };
+  const cli::TextForm utf8 = cli::TextForm::Screen;
   Check(member("RecordNumber").text == std::to_string(n), "RecordNumber");
   Check(member("Listable").truth == IsListable(record), "Listable");
-  Check(member("UserName").text == Cp437ToUtf8(TrimTrailingBlanks(UserName(record))),
+  Check(member("UserName").text == AsWritten(UserName(record), utf8),
         "UserName is the name in UTF-8");
-  Check(member("CityState").text == Cp437ToUtf8(TrimTrailingBlanks(CityState(record))),
+  Check(member("CityState").text == AsWritten(CityState(record), utf8),
         "CityState is the city in UTF-8");
-  Check(member("LastCallText").text == Cp437ToUtf8(TrimTrailingBlanks(LastCall(record))),
+  Check(member("LastCallText").text == AsWritten(LastCall(record), utf8),
         "LastCallText is the field as stored");
   Check(member("SecurityLevel").text == std::to_string(SecurityLevel(record)), "SecurityLevel");
-  for (const char* date : {"LastCall", "SubscriptionDate"}) {
-    const JsonValue& value = member(date);
-    Check(value.kind == JsonValue::Kind::Null ||
-              (value.kind == JsonValue::Kind::String && IsoDay(value.text)),
-          "a date is an ISO 8601 day or null");
-  }
+  Check(member("Margin").text == std::to_string(ShownMargin(Margin(record))),
+        "Margin is the margin as shown");
+  Check(member("MarginStored").text == std::to_string(Margin(record)), "MarginStored");
+  const JsonValue& lastCall = member("LastCall");
+  Check(lastCall.kind == JsonValue::Kind::Null ||
+            (lastCall.kind == JsonValue::Kind::String && IsoLastCall(lastCall.text)),
+        "LastCall is ISO 8601 or null");
+  const JsonValue& subscribed = member("SubscriptionDate");
+  Check(subscribed.kind == JsonValue::Kind::Null ||
+            (subscribed.kind == JsonValue::Kind::String && IsoDay(subscribed.text)),
+        "SubscriptionDate is an ISO 8601 day or null");
   const std::optional<int> called = cli::ParseCallDate(LastCall(record).substr(0, 8));
-  Check((member("LastCall").kind == JsonValue::Kind::Null) == !called,
+  Check((lastCall.kind == JsonValue::Kind::Null) == !called,
         "LastCall is null exactly when the record holds no real day");
   for (const auto& [key, value] : *members) Check(key != "Password", "no password is written");
 }

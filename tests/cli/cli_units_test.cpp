@@ -276,7 +276,7 @@ TEST(Csv, QuotingTestsAgreeWithEachByteAlone) {
         }
         const bool printable = ch >= 0x20 && ch <= 0x7E;
         ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Bytes), ch != '"') << code << " at " << at;
-        ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Utf8), printable && ch != '"')
+        ASSERT_EQ(CsvQuotableAsIs(text, TextForm::Screen), printable && ch != '"')
             << code << " at " << at << " of " << length;
       }
 }
@@ -290,9 +290,10 @@ UserRecord BlankRecordWith(std::initializer_list<std::pair<std::size_t, std::str
   return record;
 }
 
-// A row's texts are each the CSV field of the text alone, in the form
-// asked for: every code at every place of the name, the city and state and
-// the last call, the blanks before it then part of the text.
+// A row's texts are each the CSV field of the text alone, trimmed and in
+// the form asked for: every code at every place of the name, the city and
+// state and the last call's stored text (the last but one column), the
+// blanks before it then part of the text.
 TEST(Csv, RowTextsAreTheFieldsOfTheTextsAlone) {
   struct Place {
     std::size_t offset, width;
@@ -313,29 +314,39 @@ TEST(Csv, RowTextsAreTheFieldsOfTheTextsAlone) {
     const std::string_view stored(reinterpret_cast<const char*>(record.bytes.data()) + place.offset,
                                   place.width);
     std::string text, csv;
-    AppendText(text, TrimTrailingBlanks(stored), form);
+    AppendText(text, TrimmedText(stored, form), form);
     AppendCsvField(csv, text);
     return csv;
   };
-  for (const TextForm form : {TextForm::Bytes, TextForm::Utf8}) {
-    // What follows the last call: the same in every row.
-    const std::string rest =
-        row(base, form).substr(("1,JOHN DOE,SPRINGFIELD IL,,01-02-94"s).size());
+  const auto isoLastCall = [](const UserRecord& record) {
+    char text[kLongestIsoLastCall];
+    return std::string(text, PutIsoLastCall(text, LastCall(record)));
+  };
+  for (const TextForm form : {TextForm::Bytes, TextForm::Screen}) {
+    // What lies between the ISO last call and its stored text, and what
+    // follows that text: the same in every row.
+    const std::string baseRow = row(base, form);
+    const std::string head = "1,JOHN DOE,SPRINGFIELD IL,,1994-01-02";
+    ASSERT_EQ(baseRow.rfind(head, 0), 0u) << baseRow;
+    const std::size_t storedAt = baseRow.rfind(",01-02-94,");
+    ASSERT_NE(storedAt, std::string::npos) << baseRow;
+    const std::string middle = baseRow.substr(head.size(), storedAt - head.size());
+    const std::string tail = baseRow.substr(baseRow.rfind(','));
     for (const Place& place : places)
       for (std::size_t at = 0; at < place.width; ++at)
         for (int code = 0; code < 256; ++code) {
           UserRecord record = base;
           record.bytes[place.offset + at] = static_cast<std::uint8_t>(code);
           const std::string expected = "1," + field(record, places[0], form) + "," +
-                                       field(record, places[1], form) + ",," +
-                                       field(record, places[2], form) + rest;
+                                       field(record, places[1], form) + ",," + isoLastCall(record) +
+                                       middle + "," + field(record, places[2], form) + tail;
           ASSERT_EQ(row(record, form), expected)
               << code << " at " << at << " of the field at " << place.offset;
         }
   }
 }
 
-TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
+TEST(Json, StringsEscapeQuotesAndBackslashesAndShowControlBytesAsGlyphs) {
   struct Case {
     std::string text, json;
   };
@@ -343,10 +354,11 @@ TEST(Json, StringsEscapeQuotesBackslashesAndControlBytes) {
       {"JOHN", "\"JOHN\""},
       {"A\"B", "\"A\\\"B\""},
       {"A\\B", "\"A\\\\B\""},
-      {"\r\n\t\b\f", "\"\\r\\n\\t\\b\\f\""},
-      {"\x1b[2J"s, "\"\\u001b[2J\""},
-      {"NUL\0X"s, "\"NUL\\u0000X\""},
-      {"\x7f", "\"\\u007f\""},
+      // Control bytes as the screen shows them: ♪ ◙ ○ ◘ ♀, ←, NUL a blank, ⌂.
+      {"\r\n\t\b\f", "\"\u266a\u25d9\u25cb\u25d8\u2640\""},
+      {"\x1b[2J"s, "\"\u2190[2J\""},
+      {"NUL\0X"s, "\"NUL X\""},
+      {"\x7f", "\"\u2302\""},
       {"M\x8eLLER", "\"M\xc3\x84LLER\""},
       {"\xe1\xff", "\"\xc3\x9f\xc2\xa0\""},  // ß and the no-break space
   };
@@ -382,11 +394,12 @@ TEST(Json, ALineHoldsEveryMemberDecoded) {
   EXPECT_EQ(
       out.View(),
       "{\"RecordNumber\":42,\"Listable\":true,\"UserName\":\"JOHN \\\"JD\\\" DOE\","
-      "\"CityState\":\"AUSTIN, TX\",\"SecurityLevel\":10,\"LastCall\":\"1994-01-02\","
+      "\"CityState\":\"AUSTIN, TX\",\"SecurityLevel\":10,\"LastCall\":\"1994-01-02 10:15\","
       "\"LastCallText\":\"01-02-94 10:15\",\"SubscriptionDate\":\"1994-01-14\","
       "\"SubscriptionDateText\":\"01-14-94\",\"CallCount\":301,\"DownloadCount\":7,"
       "\"UploadCount\":-1,\"ProtocolLetter\":\"Z\",\"Protocol\":\"Zmodem\",\"GraphicsCode\":1,"
-      "\"Graphics\":\"ASCII\",\"Margin\":80,\"EchoOn\":true,\"PreferenceFlags\":2725,"
+      "\"Graphics\":\"ASCII\",\"Margin\":72,\"MarginStored\":80,\"EchoOn\":true,"
+      "\"PreferenceFlags\":2725,"
       "\"PromptBell\":true,\"Expert\":false,\"Nulls\":true,\"UpperOnly\":false,"
       "\"LineFeeds\":false,\"BulletCheck\":true,\"ADownload\":true,\"QuesAnswer\":false,"
       "\"MailWaiting\":true,\"HiLite\":false,\"TurboKey\":true}\n");
@@ -415,7 +428,7 @@ TEST(Json, StringsWrittenByWordsAreTheirCharactersInTurn) {
       }
 }
 
-TEST(Json, Utf8StringsEscapeAsCp437OnesAndMendBrokenBytes) {
+TEST(Json, Utf8StringsEscapeControlsAndMendBrokenBytes) {
   struct Case {
     std::string text, json;
   };
@@ -442,6 +455,29 @@ TEST(Text, Utf8KeepsAsciiAndControlsWhileTheScreenFormShowsGlyphs) {
   EXPECT_EQ(EscapedForMessage("A\rB\x7f\x8e"), "A\\x0dB\\x7f\xc3\x84");
 }
 
+// Trailing NULs pad a field as blanks do, and the UTF-8 form trims both;
+// as stored only the blanks go. Nothing inside a text is trimmed.
+TEST(Text, TrailingNulsAreTrimmedLikeBlanksInUtf8Only) {
+  struct Case {
+    std::string text, asStored, inUtf8;
+  };
+  const Case cases[] = {
+      {"JOHN   ", "JOHN", "JOHN"},
+      {"JOHN\0\0\0"s, "JOHN\0\0\0"s, "JOHN"},
+      {"JOHN \0 \0"s, "JOHN \0 \0"s, "JOHN"},
+      {"JOHN\0  "s, "JOHN\0"s, "JOHN"},
+      {"A\0B\0"s, "A\0B\0"s, "A\0B"s},
+      {"  A B  ", "  A B", "  A B"},
+      {" \0 "s, " \0"s, ""},
+      {"TAB\t", "TAB\t", "TAB\t"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimmedText(c.text, TextForm::Bytes), c.asStored) << c.inUtf8;
+    EXPECT_EQ(TrimmedText(c.text, TextForm::Screen), c.inUtf8) << c.inUtf8;
+  }
+}
+
 TEST(Text, EachFormWritesTheBytesItsOwnWay) {
   const std::string text = "A\r\x1b\x8e\0"s;
   const auto in = [&text](TextForm form) {
@@ -450,7 +486,6 @@ TEST(Text, EachFormWritesTheBytesItsOwnWay) {
     return out;
   };
   EXPECT_EQ(in(TextForm::Bytes), "|" + text);
-  EXPECT_EQ(in(TextForm::Utf8), "|A\r\x1b\xc3\x84\0"s);
   EXPECT_EQ(in(TextForm::Screen), "|A\xe2\x99\xaa\xe2\x86\x90\xc3\x84 ");  // ♪ ← Ä, NUL a blank
 }
 
@@ -459,7 +494,7 @@ TEST(Text, EachFormWritesTheBytesItsOwnWay) {
 // words, one byte at each place at and about the edges of the printable
 // and ASCII ranges.
 TEST(Text, TextWrittenInPlaceComesOutAsItsConversion) {
-  for (const TextForm form : {TextForm::Bytes, TextForm::Utf8, TextForm::Screen})
+  for (const TextForm form : {TextForm::Bytes, TextForm::Screen})
     for (std::size_t length = 0; length <= 19; ++length)
       for (const char odd : {'\x00', '\x1f', ' ', '~', '\x7f', '\x80', '\xff'})
         for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {

@@ -1,9 +1,10 @@
 // vxutil's CSV and JSON read back by real parsers, Python's csv and json
-// modules: every field of every row comes back as it was meant, names that
-// hold double quotes, commas, CR and LF, NUL, ESC and bytes above 127
-// included; the CSV as UTF-8 text without trailing blanks (or the bytes as
-// stored with --cp437), the JSON dates as days datetime.date.fromisoformat
-// reads, or null.
+// modules and sqlite3's import: every field of every row comes back as it
+// was meant, names that hold double quotes, commas, CR and LF, NUL, ESC and
+// bytes above 127 included; the texts in UTF-8 as the screen shows them,
+// without trailing blanks and NULs (or the bytes as stored with --cp437),
+// the dates as ISO 8601 days and times that Python's datetime reads and
+// sqlite sorts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,9 +56,44 @@ UserRecord AsRecord(const crafted::User& u) {
   return r;
 }
 
-std::string Trimmed(std::string text, std::size_t width) {
-  text.resize(std::min(text.size(), width));
-  return std::string(TrimTrailingBlanks(text));
+// A stored text as the UTF-8 outputs write it: its trailing blanks and
+// NULs gone, every byte as the screen's glyph, from the platform's table.
+std::string Shown(std::string_view cp437) {
+  const std::size_t last = cp437.find_last_not_of(std::string_view(" \0", 2));
+  cp437 = cp437.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  std::string shown;
+  for (const char ch : cp437) AppendUtf8(shown, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+  return shown;
+}
+
+// The day of a crafted last call ("MM-DD-YY HH:MM" or "MM-DD-YY"), YY of
+// 80 and more 19YY, else 20YY: the day alone, "YYYY-MM-DD", or with the
+// time "YYYY-MM-DD HH:MM"; empty for the placeholders' 00-00-00. The
+// crafted users hold no other days.
+std::string IsoCall(const std::string& stored, bool withTime) {
+  const int month = std::atoi(stored.substr(0, 2).c_str());
+  if (month == 0) return "";
+  const int yy = std::atoi(stored.substr(6, 2).c_str());
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%s-%s", yy >= 80 ? 1900 + yy : 2000 + yy,
+                stored.substr(0, 2).c_str(), stored.substr(3, 2).c_str());
+  std::string iso = text;
+  if (withTime && stored.size() == 14) iso += stored.substr(8);
+  return iso;
+}
+
+// A subscription date's day in ISO form, or empty when its bytes name no
+// real day.
+std::string IsoSubscription(const crafted::User& u) {
+  const int year = 1980 + (u.subHigh >> 1), month = (u.subHigh & 1) * 8 + (u.subLow >> 5),
+            day = u.subLow & 31;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] - (month == 2 && !leap))
+    return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
 }
 
 // The users of the read-back: the varied mix, which holds every odd name,
@@ -109,29 +145,34 @@ class ReadBack : public ::testing::Test {
   TempDir dir;
 };
 
-// The 25 fields a CSV row should read back as, in the file's bytes: the
-// export's texts without their trailing blanks.
-std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u) {
+// The 27 fields a CSV row should read back as: the export's texts without
+// their trailing blanks, as stored or as the UTF-8 form shows them, the
+// dates in ISO form, and the two dates' texts as stored.
+std::vector<std::string> ExpectedCsv(std::int64_t n, const crafted::User& u, bool utf8) {
   const UserRecord r = AsRecord(u);
+  const auto text = [utf8](const std::string& stored) {
+    return utf8 ? Shown(stored) : std::string(TrimTrailingBlanks(stored));
+  };
   std::vector<std::string> fields = {
       std::to_string(n),
-      Trimmed(u.name, 31),
-      Trimmed(u.city, 24),
+      text(u.name.substr(0, 31)),
+      text(u.city.substr(0, 24)),
       "",
-      std::string(TrimTrailingBlanks(LastCall(r))),
+      IsoCall(u.lastCall, true),
       std::to_string(DownloadCount(r)),
       std::to_string(UploadCount(r)),
-      FormatPackedDate(SubscriptionDate(r)),
+      IsoSubscription(u),
       std::to_string(SecurityLevel(r)),
       std::string(GraphicsExportText(GraphicsCode(r))),
-      ProtocolExportText(ProtocolLetter(r)),
+      text(ProtocolExportText(ProtocolLetter(r))),
       std::to_string(CallCount(r)),
-      std::to_string(ShownMargin(Margin(r))),
+      std::to_string(std::min(u.margin, 72)),
       std::string(EchoOnExportText(EchoOn(r))),
   };
   for (PreferenceFlag flag : AllPreferenceFlags)
     fields.emplace_back(FlagExportText(flag, IsFlagSet(r, flag)));
-  for (std::string& field : fields) field = std::string(TrimTrailingBlanks(field));
+  fields.push_back(text(std::string(LastCall(r))));
+  fields.push_back(FormatPackedDate(SubscriptionDate(r)));
   return fields;
 }
 
@@ -139,26 +180,28 @@ TEST_F(ReadBack, CsvFieldsComeBackByteForByte) {
   for (const bool utf8 : {false, true}) {
     std::vector<std::string> command = {"csv"};
     if (!utf8) command.push_back("--cp437");
-    const auto rows = ReadBackOutput(command, utf8 ? "csv-utf8" : "csv-bytes");
+    const auto rows =
+        ReadBackOutput(command, utf8 ? "csv-utf8" : "csv-bytes", {"LastCall", "SubscriptionDate"});
     const std::vector<crafted::User> users = Users();
     ASSERT_FALSE(rows.empty());
-    ASSERT_EQ(rows[0].size(), 25u);
+    ASSERT_EQ(rows[0].size(), 27u);
     EXPECT_EQ(Unhex(rows[0][0]), "RecordNumber");
     EXPECT_EQ(Unhex(rows[0][1]), "UserName");
     EXPECT_EQ(Unhex(rows[0][24]), "TurboKey");
+    EXPECT_EQ(Unhex(rows[0][25]), "LastCallText");
+    EXPECT_EQ(Unhex(rows[0][26]), "SubscriptionDateText");
 
     std::size_t row = 1;
     int odd = 0;
     for (std::size_t i = 0; i < users.size(); ++i) {
       if (!IsListable(AsRecord(users[i]))) continue;
       ASSERT_LT(row, rows.size());
-      std::vector<std::string> expected = ExpectedCsv(static_cast<std::int64_t>(i) + 1, users[i]);
-      if (utf8)
-        for (std::string& field : expected) field = Cp437ToUtf8(field);
+      const std::vector<std::string> expected =
+          ExpectedCsv(static_cast<std::int64_t>(i) + 1, users[i], utf8);
       std::vector<std::string> got;
       for (const std::string& hex : rows[row]) got.push_back(Unhex(hex));
       EXPECT_EQ(got, expected) << "record " << i + 1;
-      if (expected[1].find_first_of("\",\r\n") != std::string::npos) ++odd;
+      if (users[i].name.find_first_of("\",\r\n") != std::string::npos) ++odd;
       ++row;
     }
     EXPECT_EQ(row, rows.size()) << "one row per listable user and no more";
@@ -168,28 +211,27 @@ TEST_F(ReadBack, CsvFieldsComeBackByteForByte) {
       if (IsListable(AsRecord(users[i])) && LastCall(AsRecord(users[i])).back() == ' ') ++trimmed;
     EXPECT_GE(trimmed, 1) << "last calls with trailing blanks were among them";
 
-    // The last four, by value.
+    // The last four, by value: as stored, or with the control bytes as the
+    // screen's glyphs (♪ for CR, ◙ for LF).
     const auto field = [&](std::size_t fromEnd, std::size_t column) {
       return Unhex(rows[rows.size() - fromEnd][column]);
     };
     EXPECT_EQ(field(4, 1), "JOHN \"JD\" DOE");
     EXPECT_EQ(field(4, 2), "SPRINGFIELD, IL");
+    EXPECT_EQ(field(4, 4), "1995-03-04") << "a last call without its time";
+    EXPECT_EQ(field(4, 25), "03-04-95");
     EXPECT_EQ(field(3, 1), "COMMA, \"AND\" QUOTE");
     EXPECT_EQ(field(3, 2), "\"\"");
-    EXPECT_EQ(field(2, 1), "CR\rLF\nBOTH\r\n");  // only blanks are trailing blanks
-    EXPECT_EQ(field(2, 2), "A,B\r\nC");
+    EXPECT_EQ(field(3, 4), "1994-01-02 10:30");
+    EXPECT_EQ(field(3, 7), "1993-09-15");
+    EXPECT_EQ(field(3, 12), "72") << "a stored margin of 80";
+    EXPECT_EQ(field(3, 25), "01-02-94 10:30");
+    EXPECT_EQ(field(3, 26), "09-15-93");
+    EXPECT_EQ(field(2, 1), utf8 ? "CR\u266aLF\u25d9BOTH\u266a\u25d9" : "CR\rLF\nBOTH\r\n");
+    EXPECT_EQ(field(2, 2), utf8 ? "A,B\u266a\u25d9C" : "A,B\r\nC");
     EXPECT_EQ(field(1, 1), utf8 ? "M\xc3\x84LLER \xc3\x9c\xc3\x9f" : "M\x8eLLER \x9a\xe1");
     EXPECT_EQ(field(1, 2), utf8 ? "K\xc3\xb6LN" : "K\x94LN");
   }
-}
-
-// The day a date member should read back as: "d" and the ISO day, or "z"
-// for null when the record holds no real day.
-std::string ExpectedDay(int year, int month, int day, bool real) {
-  if (!real) return "z";
-  char text[48];
-  std::snprintf(text, sizeof text, "d%04d-%02d-%02d", year, month, day);
-  return text;
 }
 
 TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
@@ -200,21 +242,19 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
   for (std::size_t i = 0; i < users.size(); ++i) {
     const UserRecord r = AsRecord(users[i]);
     // The last call as the crafted records hold it, MM-DD-YY HH:MM, every
-    // one a real day but the placeholders' 00-00-00.
+    // one a real day but the placeholders' 00-00-00; a date member reads
+    // back as "d" and the day, "t" and the day and time with a T between,
+    // or "z" for null.
     const std::string called(LastCall(r));
-    const int month = std::atoi(called.substr(0, 2).c_str());
-    const int yy = std::atoi(called.substr(6, 2).c_str());
-    const std::string lastCallDay = ExpectedDay(yy >= 80 ? 1900 + yy : 2000 + yy, month,
-                                                std::atoi(called.substr(3, 2).c_str()), month != 0);
-    const PackedDate sub = SubscriptionDate(r);
-    const int subYear = 1980 + (sub.high >> 1), subMonth = (sub.high & 1) * 8 + (sub.low >> 5),
-              subDay = sub.low & 31;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (subYear % 4 == 0 && subYear % 100 != 0) || subYear % 400 == 0;
-    const bool subReal = subMonth >= 1 && subMonth <= 12 && subDay >= 1 &&
-                         subDay <= kDays[subMonth - 1] - (subMonth == 2 && !leap);
-    const std::string subscriptionDay = ExpectedDay(subYear, subMonth, subDay, subReal);
-    (subReal ? days : nulls)++;
+    const auto member = [](std::string iso) {
+      if (iso.empty()) return std::string("z");
+      if (iso.size() == 10) return "d" + iso;
+      iso[10] = 'T';
+      return "t" + iso;
+    };
+    const std::string lastCallDay = member(IsoCall(users[i].lastCall, true));
+    const std::string subscriptionDay = member(IsoSubscription(users[i]));
+    (subscriptionDay != "z" ? days : nulls)++;
     std::vector<std::string> expected = {
         "RecordNumber=n" + std::to_string(i + 1),
         "Listable=b" + std::string(IsListable(r) ? "1" : "0"),
@@ -232,7 +272,8 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
         "Protocol=s",
         "GraphicsCode=n" + std::to_string(GraphicsCode(r)),
         "Graphics=s",
-        "Margin=n" + std::to_string(Margin(r)),
+        "Margin=n" + std::to_string(std::min(users[i].margin, 72)),
+        "MarginStored=n" + std::to_string(users[i].margin),
         "EchoOn=b" + std::string(EchoOn(r) ? "1" : "0"),
         "PreferenceFlags=n" + std::to_string(PreferenceFlags(r)),
     };
@@ -255,23 +296,26 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
       else
         EXPECT_EQ(pair, expected[k]) << "record " << i + 1;
     }
-    EXPECT_EQ(text(2), Cp437ToUtf8(Trimmed(users[i].name, 31))) << "record " << i + 1;
-    EXPECT_EQ(text(3), Cp437ToUtf8(Trimmed(users[i].city, 24)));
-    EXPECT_EQ(text(6), Cp437ToUtf8(TrimTrailingBlanks(LastCall(r))));
+    EXPECT_EQ(text(2), Shown(users[i].name.substr(0, 31))) << "record " << i + 1;
+    EXPECT_EQ(text(3), Shown(users[i].city.substr(0, 24)));
+    EXPECT_EQ(text(6), Shown(called));
     EXPECT_EQ(text(8), FormatPackedDate(SubscriptionDate(r)));
-    EXPECT_EQ(text(12), Cp437ToUtf8(std::string(1, ProtocolLetter(r))));
-    EXPECT_EQ(text(13), Cp437ToUtf8(ProtocolExportText(ProtocolLetter(r))));
+    // A single letter is no padded text: a blank stays.
+    std::string letter;
+    AppendUtf8(letter, Cp437ToUnicode(static_cast<std::uint8_t>(users[i].protocol)));
+    EXPECT_EQ(text(12), letter);
+    EXPECT_EQ(text(13), Shown(ProtocolExportText(ProtocolLetter(r))));
     EXPECT_EQ(text(15), GraphicsExportText(GraphicsCode(r)));
   }
   EXPECT_GT(days, 10) << "subscription dates that are real days were among them";
   EXPECT_GT(nulls, 10) << "and ones that are not";
-  // Names by value: control bytes are characters of the string, not escapes.
+  // Names by value: control bytes are the screen's glyphs, not escapes.
   const auto name = [&](std::size_t fromEnd) {
     const std::string& pair = rows[rows.size() - fromEnd][2];
     return Unhex(pair.substr(pair.find('=') + 2));
   };
   EXPECT_EQ(name(4), "JOHN \"JD\" DOE");
-  EXPECT_EQ(name(2), "CR\rLF\nBOTH\r\n");
+  EXPECT_EQ(name(2), "CR\u266aLF\u25d9BOTH\u266a\u25d9");
   EXPECT_EQ(name(1), "M\xc3\x84LLER \xc3\x9c\xc3\x9f");
 }
 
