@@ -118,7 +118,7 @@ constexpr std::string_view kFilterOptions =
 
 constexpr std::string_view kOrderOptions =
     "  --sort                in name order, as F4 sorts (the 31-byte name as bytes)\n"
-    "  --desc                Z to A, as F5 (only with --sort)\n"
+    "  --desc                Z to A, as F5 (only with --sort; refused without it)\n"
     "  --last-first          names LAST FIRST, as F3 (and sorted so with --sort)\n";
 
 constexpr std::string_view kTextOptions =
@@ -432,8 +432,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   } else if (!rest.empty()) {
     return wrong("unexpected '" + std::string(argv[static_cast<std::size_t>(optind)]) + "'");
   }
-  // As in vx, the direction only counts in name order.
-  if (!options.sort) options.descending = false;
+  // Options that would change nothing are refused rather than ignored:
+  // the direction only counts in name order (vx too keeps it off while
+  // sorting is), and no day is on or after one day and before another that
+  // is not later. --last-first needs no --sort: natural order shows LAST
+  // FIRST names as well.
+  if (options.descending && !options.sort)
+    return wrong("--desc orders names Z to A, and only with --sort");
+  if (options.filter.calledSince && options.filter.calledBefore &&
+      *options.filter.calledSince >= *options.filter.calledBefore)
+    return wrong("--called-since " + IsoDate(*options.filter.calledSince) +
+                 " is not before --called-before " + IsoDate(*options.filter.calledBefore) +
+                 ", so no user would pass");
 
   ParsedCommandLine parsed;
   parsed.action = ParsedCommandLine::Action::Run;

@@ -296,6 +296,8 @@ void CheckCommandLine(const cli::ParsedCommandLine& parsed) {
   if (parsed.action != Action::Run) return;
   const cli::CommandOptions& o = parsed.options;
   Check(!o.descending || o.sort, "the direction counts only in name order");
+  if (o.filter.calledSince && o.filter.calledBefore)
+    Check(*o.filter.calledSince < *o.filter.calledBefore, "the dates leave some day between");
   if (o.command == cli::Command::Show)
     Check(!SearchName(o.name).empty(), "show has a name to find");
   if (o.filter.levelMin && o.filter.levelMax)

@@ -566,11 +566,16 @@ TEST(CommandLine, OptionsOfEachCommandAreRead) {
   EXPECT_EQ(show.options.name, "john doe");
   EXPECT_EQ(show.options.usersFile, "U");
 
-  // Without --users the file comes from VX.CFG; --desc counts only sorted.
-  const ParsedCommandLine report = Parse({"report", "--desc", "--users=U2"});
-  ASSERT_EQ(report.action, ParsedCommandLine::Action::Run);
-  EXPECT_FALSE(report.options.descending);
+  // Without --users the file comes from VX.CFG; --last-first counts in
+  // natural order too; both dates may be given in ISO form.
+  const ParsedCommandLine report = Parse({"report", "--last-first", "--users=U2", "--called-since",
+                                          "1995-01-01", "--called-before=1995-01-02"});
+  ASSERT_EQ(report.action, ParsedCommandLine::Action::Run) << report.text;
+  EXPECT_TRUE(report.options.lastFirst);
+  EXPECT_FALSE(report.options.sort);
   EXPECT_EQ(report.options.usersFile, "U2");
+  EXPECT_EQ(report.options.filter.calledSince, 19950101);
+  EXPECT_EQ(report.options.filter.calledBefore, 19950102);
   EXPECT_FALSE(Parse({"export"}).options.usersFile.has_value());
   // UTF-8 is the default; --utf8 says so, and the later word wins.
   EXPECT_FALSE(Parse({"csv"}).options.cp437);
@@ -646,6 +651,52 @@ TEST(CommandLine, WrongWordsAreUsageErrorsNamingTheWord) {
     const ParsedCommandLine parsed = Parse(c.words);
     EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Usage) << c.message;
     EXPECT_NE(parsed.text.find(c.message), std::string::npos) << parsed.text;
+  }
+}
+
+// Options that together would change nothing, or select nothing, are
+// refused with a message rather than ignored; those that mean something
+// together still run.
+TEST(CommandLine, CombinationsThatMeanNothingAreRefused) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;  // nullptr: the words run
+  };
+  const Case cases[] = {
+      {{"list", "--desc"}, "list: --desc orders names Z to A, and only with --sort"},
+      {{"report", "--desc"}, "report: --desc orders names Z to A, and only with --sort"},
+      {{"list", "--desc", "--last-first"}, "list: --desc orders names Z to A"},
+      {{"report", "--desc", "--last-first", "--all"}, "report: --desc orders names Z to A"},
+      {{"-u", "U", "list", "--desc", "-o", "x"}, "list: --desc orders names Z to A"},
+      {{"list", "--called-since", "1995-01-01", "--called-before", "01-01-95"},
+       "list: --called-since 1995-01-01 is not before --called-before 1995-01-01"},
+      {{"csv", "--called-before", "1994-01-01", "--called-since", "1995-06-30"},
+       "csv: --called-since 1995-06-30 is not before --called-before 1994-01-01"},
+      {{"json", "--called-since", "12-31-99", "--called-before", "01-01-80"},
+       "json: --called-since 1999-12-31 is not before --called-before 1980-01-01"},
+      {{"stats", "--called-since", "2000-01-02", "--called-before", "2000-01-01"},
+       "stats: --called-since 2000-01-02 is not before"},
+      {{"export", "--called-since", "01-02-00", "--called-before", "01-02-00"},
+       "export: --called-since 2000-01-02 is not before"},
+      {{"list", "--sort", "--desc"}, nullptr},
+      {{"list", "--desc", "--sort"}, nullptr},
+      {{"report", "--sort", "--desc", "--last-first"}, nullptr},
+      {{"list", "--last-first"}, nullptr},
+      {{"report", "--last-first"}, nullptr},
+      {{"csv", "--called-since", "1995-01-01", "--called-before", "1995-01-02"}, nullptr},
+      {{"export", "--called-since", "12-31-99", "--called-before", "01-01-00"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& word : c.words) label += word + " ";
+    const ParsedCommandLine parsed = Parse(c.words);
+    if (!c.message) {
+      EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Run) << label << parsed.text;
+      continue;
+    }
+    EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Usage) << label;
+    EXPECT_NE(parsed.text.find(c.message), std::string::npos) << label << ": " << parsed.text;
+    EXPECT_NE(parsed.text.find("--help"), std::string::npos) << label << ": " << parsed.text;
   }
 }
 
