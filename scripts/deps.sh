@@ -21,6 +21,7 @@ test_packages=(
   cups                                   # the printer test: a private CUPS scheduler
   cups-filters poppler-utils fonts-dejavu-core # the printing test: driver queues, the printed pages, a font with the PC glyphs
   python3                                # vxutil's CSV/JSON read-back test, bench/export_plain.py
+  sqlite3                                # vxutil's CSV imported and sorted as a user would
   tmux                                   # trying screens by hand, idle measurement
   dpkg-dev file                          # the Debian package: dpkg-shlibdeps works out its Depends
   lintian                                # the Debian package: checked against Debian's policy

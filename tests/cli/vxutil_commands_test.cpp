@@ -96,6 +96,10 @@ TEST_F(VxutilCommands, EachFilterTakesItsRecords) {
       {{"--all", "--name", "NEWUSER"}, {4}},
       {{"--name", "NEWUSER"}, {}},
       {{"--level", "10-100", "--name", "*D*", "--called-before", "01-01-94"}, {5}},
+      {{"--called-since", "1994-01-06"}, {2}},
+      {{"--called-before", "1994-01-05"}, {5}},
+      {{"--called-since", "1994-01-01", "--called-before", "02-01-94"}, {1}},
+      {{"--all", "--called-since", "1996-02-29"}, {6}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"csv"};
@@ -105,6 +109,34 @@ TEST_F(VxutilCommands, EachFilterTakesItsRecords) {
     std::string label;
     for (const std::string& f : c.filters) label += f + " ";
     EXPECT_EQ(CsvRecords(run.out), c.records) << label;
+  }
+}
+
+// A day given in ISO form selects what the same day in the stored form
+// selects, on both sides of the turn of the century.
+TEST_F(VxutilCommands, DaysInEitherFormSelectTheSameUsers) {
+  dir.Write("USERS", crafted::File(crafted::Varied(300)));  // calls from 1985 to 2004
+  const std::size_t all = CsvRecords(Run({"csv"}).out).size();
+  struct Case {
+    std::vector<std::string> iso, stored;
+  };
+  const Case cases[] = {
+      {{"--called-since", "1995-01-01"}, {"--called-since", "01-01-95"}},
+      {{"--called-before", "1995-01-01"}, {"--called-before", "01-01-95"}},
+      {{"--called-since", "2000-01-01"}, {"--called-since", "01-01-00"}},
+      {{"--called-since", "1999-06-15", "--called-before", "2002-02-28"},
+       {"--called-since", "06-15-99", "--called-before", "02-28-02"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> iso = {"csv"}, stored = {"csv"};
+    iso.insert(iso.end(), c.iso.begin(), c.iso.end());
+    stored.insert(stored.end(), c.stored.begin(), c.stored.end());
+    const RunResult byIso = Run(iso), byStored = Run(stored);
+    ASSERT_EQ(byIso.status, 0) << byIso.err;
+    EXPECT_EQ(byIso.out, byStored.out) << c.iso[1];
+    const std::size_t taken = CsvRecords(byIso.out).size();
+    EXPECT_GT(taken, 0u) << c.iso[1];
+    EXPECT_LT(taken, all) << c.iso[1];
   }
 }
 
@@ -238,6 +270,52 @@ TEST_F(VxutilCommands, ShowNamesAreReadAsUtf8) {
   const RunResult run = Run({"show", "--utf8", "m\xc3\x84ller"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Users Name   : M\xc3\x84LLER");
+}
+
+// No NUL or other control byte of a name, city or last call reaches
+// another program through the outputs in UTF-8: trailing NULs are trimmed
+// as blanks are, the rest shows as the screen's glyphs, and only the line
+// ends are controls. --cp437 keeps the stored bytes.
+TEST_F(VxutilCommands, NoNulOrControlByteReachesAnotherProgram) {
+  // show finds a name as vx's find tool does, trailing blanks removed but
+  // not NULs: the NUL-padded name is the second user's.
+  User blankPadded, nulPadded;
+  blankPadded.name = "JOHN DOE";
+  blankPadded.city = "A\rB\x1b" + std::string(21, '\0');
+  blankPadded.lastCall = "01-02-94" + std::string(6, '\0');
+  nulPadded.name = "JANE ROE" + std::string(23, '\0');
+  dir.Write("USERS", crafted::File({blankPadded, nulPadded}));
+  struct Case {
+    std::vector<std::string> command;
+    std::string lineEnd;
+    std::vector<std::string> expected;  // pieces of the output
+  };
+  const Case cases[] = {
+      {{"csv"}, "\r\n", {"\r\n1,JOHN DOE,A\u266aB\u2190,,1994-01-02,", "\r\n2,JANE ROE,"}},
+      {{"json"},
+       "\n",
+       {"\"UserName\":\"JOHN DOE\",\"CityState\":\"A\u266aB\u2190\",",
+        "\"LastCallText\":\"01-02-94\"", "\"UserName\":\"JANE ROE\","}},
+      {{"list"}, "\n", {"A\u266aB\u2190", "JANE ROE"}},
+      {{"show", "JOHN DOE"}, "\n", {"\nCity/State   : A\u266aB\u2190\n"}},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Run(c.command);
+    ASSERT_EQ(run.status, 0) << c.command[0] << ": " << run.err;
+    for (const std::string& piece : c.expected)
+      EXPECT_NE(run.out.find(piece), std::string::npos) << c.command[0] << ": " << run.out;
+    std::string body = run.out;
+    for (std::size_t at; (at = body.find(c.lineEnd)) != std::string::npos;)
+      body.erase(at, c.lineEnd.size());
+    EXPECT_EQ(std::count_if(body.begin(), body.end(),
+                            [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+              0)
+        << c.command[0] << ": " << run.out;
+  }
+  for (const char* command : {"csv", "list"}) {
+    const RunResult stored = Run({command, "--cp437"});
+    EXPECT_NE(stored.out.find("A\rB\x1b"), std::string::npos) << command << ": " << stored.out;
+  }
 }
 
 // ---- check ----

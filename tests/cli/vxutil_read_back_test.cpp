@@ -7,6 +7,7 @@
 // sqlite sorts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,16 @@ std::string Unhex(const std::string& hex) {
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
     bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char ch : bytes) {
+    hex += kDigits[static_cast<unsigned char>(ch) >> 4];
+    hex += kDigits[static_cast<unsigned char>(ch) & 15];
+  }
+  return hex;
 }
 
 // The script's lines, each split at single blanks (an empty field stays).
@@ -317,6 +328,155 @@ TEST_F(ReadBack, JsonObjectsComeBackWithEveryDecodedField) {
   EXPECT_EQ(name(4), "JOHN \"JD\" DOE");
   EXPECT_EQ(name(2), "CR\u266aLF\u25d9BOTH\u266a\u25d9");
   EXPECT_EQ(name(1), "M\xc3\x84LLER \xc3\x9c\xc3\x9f");
+}
+
+// CSV and JSON give the same margin under the same name, record for
+// record: the one the export and the form show, at most 72.
+TEST_F(ReadBack, CsvAndJsonMarginAgreeRecordForRecord) {
+  const auto csv = ReadBackOutput({"csv", "--all"}, "csv-utf8");
+  const auto json = ReadBackOutput({"json", "--all"}, "json");
+  const std::vector<crafted::User> users = Users();
+  ASSERT_EQ(csv.size(), users.size() + 1);
+  ASSERT_EQ(json.size(), users.size());
+  ASSERT_EQ(Unhex(csv[0][12]), "Margin");
+  int above = 0;
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    const std::string shown = std::to_string(std::min(users[i].margin, 72));
+    EXPECT_EQ(Unhex(csv[i + 1][12]), shown) << "record " << i + 1;
+    EXPECT_EQ(json[i][16], "Margin=n" + shown) << "record " << i + 1;
+    EXPECT_EQ(json[i][17], "MarginStored=n" + std::to_string(users[i].margin));
+    above += users[i].margin > 72;
+  }
+  EXPECT_GT(above, 5) << "stored margins above 72 were among them";
+}
+
+// Texts padded with NULs instead of blanks come back without them, and no
+// NUL or other control byte reaches the reader, neither raw nor escaped;
+// --cp437 still gives the bytes as stored.
+TEST_F(ReadBack, NulPaddingAndControlBytesNeverReachTheReader) {
+  const std::string nuls(31, '\0');
+  std::vector<crafted::User> users(3);
+  users[0].name = "JOHN DOE" + nuls;
+  users[0].city = "AUSTIN, TX" + nuls;
+  users[0].lastCall = "01-02-94" + nuls;
+  users[1].name = "NUL\0 INSIDE \0\0"s + nuls;
+  users[1].lastCall = std::string(14, '\0');
+  users[2].name = "ESC\x1b[2J BELL\x07";
+  dir.Write("USERS", crafted::File(users));
+
+  for (const char* command : {"csv", "json"}) {
+    const RunResult run = RunVxutil({command, "-u", dir.Path("USERS")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string body = run.out;
+    for (const std::string end : {"\r\n", "\n"})
+      for (std::size_t at; (at = body.find(end)) != std::string::npos;) body.erase(at, end.size());
+    EXPECT_EQ(std::count_if(body.begin(), body.end(),
+                            [](char ch) { return static_cast<unsigned char>(ch) < 0x20; }),
+              0)
+        << command << ": " << run.out;
+    EXPECT_EQ(run.out.find("\\u00"), std::string::npos) << command << ": " << run.out;
+  }
+  const RunResult stored = RunVxutil({"csv", "--cp437", "-u", dir.Path("USERS")});
+  EXPECT_NE(stored.out.find("JOHN DOE\0\0\0"s), std::string::npos) << "--cp437 keeps the bytes";
+
+  const auto csv = ReadBackOutput({"csv"}, "csv-utf8", {"LastCall", "SubscriptionDate"});
+  const auto json = ReadBackOutput({"json"}, "json", {"LastCall", "SubscriptionDate"});
+  ASSERT_EQ(csv.size(), 4u);
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(Unhex(csv[1][1]), "JOHN DOE");
+  EXPECT_EQ(Unhex(csv[1][2]), "AUSTIN, TX");
+  EXPECT_EQ(Unhex(csv[1][4]), "1994-01-02");
+  EXPECT_EQ(Unhex(csv[1][25]), "01-02-94");
+  EXPECT_EQ(Unhex(csv[2][1]), "NUL  INSIDE") << "a NUL inside shows as the screen's blank";
+  EXPECT_EQ(Unhex(csv[2][4]), "");
+  EXPECT_EQ(Unhex(csv[2][25]), "");
+  EXPECT_EQ(Unhex(csv[3][1]), "ESC\u2190[2J BELL\u2022");  // ← and •
+  EXPECT_EQ(json[0][2], "UserName=s" + Hex("JOHN DOE"));
+  EXPECT_EQ(json[0][3], "CityState=s" + Hex("AUSTIN, TX"));
+  EXPECT_EQ(json[0][6], "LastCallText=s" + Hex("01-02-94"));
+  EXPECT_EQ(json[1][2], "UserName=s" + Hex("NUL  INSIDE"));
+  EXPECT_EQ(json[1][5], "LastCall=z");
+  EXPECT_EQ(json[1][6], "LastCallText=s");
+  EXPECT_EQ(json[2][2], "UserName=s" + Hex("ESC\u2190[2J BELL\u2022"));
+}
+
+// The CSV imported into sqlite3 as a user imports it (.import --csv) and
+// ordered by LastCall, newest first, comes in the order of the calls' real
+// days and times, across the turn of the century: 2000 after 1999, a time
+// after the same day without one, and the rows without a real day last.
+TEST_F(ReadBack, SqliteOrdersTheImportedCsvByTheRealLastCall) {
+#ifndef VX_SQLITE3
+  GTEST_SKIP() << "no sqlite3 in this build";
+#else
+  std::vector<crafted::User> users = crafted::Varied(193);
+  const auto add = [&users](const char* name, const char* lastCall) {
+    crafted::User u;
+    u.name = name;
+    u.lastCall = lastCall;
+    users.push_back(u);
+  };
+  // Records 194 to 200, the newest calls in the reverse of their order.
+  add("SAME DAY NO TIME", "12-30-04");
+  add("SAME DAY EARLIER", "12-30-04 09:15");
+  add("LAST OF THE NINETIES", "12-31-99 23:59");
+  add("NEWEST CALLER", "12-30-04 18:30");
+  add("FIRST OF TWO THOUSAND", "01-01-00 00:00");
+  add("NO DATE", "");
+  add("NO REAL DAY", "02-30-94 10:00");
+  ASSERT_EQ(users.size(), 200u);
+  dir.Write("USERS", crafted::File(users));
+  const RunResult run = RunVxutil({"csv", "-u", dir.Path("USERS"), "-o", dir.Path("users.csv")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const RunResult query =
+      RunProgram(VX_SQLITE3, {"-batch", ":memory:", ".import --csv " + dir.Path("users.csv") + " u",
+                              "SELECT RecordNumber FROM u ORDER BY LastCall DESC, "
+                              "CAST(RecordNumber AS INTEGER)",
+                              "SELECT UserName FROM u ORDER BY LastCall DESC LIMIT 1"});
+  ASSERT_EQ(query.status, 0) << query.err;
+  ASSERT_EQ(query.err, "");
+  std::vector<int> got;
+  std::istringstream lines(query.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line != "NEWEST CALLER") got.push_back(std::stoi(line));
+  EXPECT_EQ(query.out.substr(query.out.size() - 14), "NEWEST CALLER\n") << query.out;
+
+  // The order by the calls as the board meant them: the year from its two
+  // digits, a real day only, the time when there is one.
+  struct Call {
+    std::vector<int> when;  // empty: no real day
+    int record;
+  };
+  std::vector<Call> calls;
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (!IsListable(AsRecord(users[i]))) continue;
+    const std::string& text = users[i].lastCall;
+    Call call{{}, static_cast<int>(i) + 1};
+    if (text.size() >= 8) {
+      const int month = std::atoi(text.substr(0, 2).c_str()),
+                day = std::atoi(text.substr(3, 2).c_str()),
+                yy = std::atoi(text.substr(6, 2).c_str());
+      const int year = yy >= 80 ? 1900 + yy : 2000 + yy;
+      if (month >= 1 && month <= 12 && day >= 1 &&
+          day <= kDays[month - 1] - (month == 2 && year % 4 != 0)) {
+        call.when = {year, month, day, -1, -1};
+        if (text.size() == 14)
+          call.when = {year, month, day, std::atoi(text.substr(9, 2).c_str()),
+                       std::atoi(text.substr(12, 2).c_str())};
+      }
+    }
+    calls.push_back(call);
+  }
+  std::stable_sort(calls.begin(), calls.end(),
+                   [](const Call& a, const Call& b) { return a.when > b.when; });
+  std::vector<int> expected;
+  for (const Call& call : calls) expected.push_back(call.record);
+  EXPECT_EQ(got, expected);
+  ASSERT_GE(expected.size(), 6u);
+  EXPECT_EQ(std::vector<int>(expected.begin(), expected.begin() + 3),
+            (std::vector<int>{197, 195, 194}))
+      << "the newest call, the same day earlier, the same day without a time";
+#endif
 }
 
 }  // namespace
