@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "userfile/user_record.h"
 
 namespace vx::cli {
 
@@ -34,12 +33,6 @@ bool TextStaysAsItIs(std::string_view cp437, TextForm form) {
           [](unsigned char code) { return code >= 0x20 && code < 0x7F; });
   }
   return false;
-}
-
-std::string_view TrimmedText(std::string_view cp437, TextForm form) {
-  if (form == TextForm::Bytes) return TrimTrailingBlanks(cp437);
-  const std::size_t last = cp437.find_last_not_of(std::string_view(" \0", 2));
-  return cp437.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 void AppendText(OutputBuffer& out, std::string_view cp437, TextForm form) {

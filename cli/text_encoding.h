@@ -13,6 +13,7 @@
 
 #include "platform/ascii_words.h"
 #include "userfile/output_buffer.h"
+#include "userfile/user_record.h"
 
 namespace vx::cli {
 
@@ -27,8 +28,15 @@ enum class TextForm {
 // without its trailing blanks, and in UTF-8 without its trailing NULs too,
 // which some boards pad their fields with as others pad with blanks. As
 // stored only the blanks go, as in vx's export; the NULs stay with the
-// bytes. A blank or NUL inside the text stays either way.
-std::string_view TrimmedText(std::string_view cp437, TextForm form);
+// bytes. A blank or NUL inside the text stays either way. The blanks go a
+// word at a time; only a text that then ends in a NUL, which few do, is
+// looked at byte by byte.
+inline std::string_view TrimmedText(std::string_view cp437, TextForm form) {
+  std::string_view text = TrimTrailingBlanks(cp437);
+  if (form == TextForm::Bytes) return text;
+  while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
+  return text;
+}
 
 // The most bytes one CP437 byte takes in any form.
 inline constexpr std::size_t kLongestTextOfByte = 3;
