@@ -1,5 +1,6 @@
 #include "cli/record_formats.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -183,17 +184,37 @@ char* PutCsvItems(char* out, const UserRecord& record, TextForm form, std::index
   return out;
 }
 
-char* PutJsonKey(char* out, std::string_view key, std::string_view suffix = {}) {
-  *out++ = ',';
-  *out++ = '"';
-  out = Put(out, key);
-  out = Put(out, suffix);
-  *out++ = '"';
-  *out++ = ':';
-  return out;
+// A member's key as the line writes it, `,"Name":`, built when this is
+// compiled and written as one copy of its fixed room: the line's room
+// holds the bytes past the key, which the value overwrites.
+struct JsonKey {
+  std::array<char, 32> text{};
+  std::size_t size = 0;
+};
+
+constexpr JsonKey JsonKeyOf(std::string_view name, std::string_view suffix = {}) {
+  JsonKey key;
+  std::size_t n = 0;
+  key.text[n++] = ',';
+  key.text[n++] = '"';
+  for (const char ch : name) key.text[n++] = ch;
+  for (const char ch : suffix) key.text[n++] = ch;
+  key.text[n++] = '"';
+  key.text[n++] = ':';
+  key.size = n;
+  return key;
 }
 
-char* PutJsonNumber(char* out, std::string_view key, long long value) {
+constexpr JsonKey KeyOfField(UserField field, std::string_view suffix = {}) {
+  return JsonKeyOf(field_table::kFields[static_cast<std::size_t>(field)].name, suffix);
+}
+
+char* PutJsonKey(char* out, const JsonKey& key) {
+  std::memcpy(out, key.text.data(), key.text.size());
+  return out + key.size;
+}
+
+char* PutJsonNumber(char* out, const JsonKey& key, long long value) {
   return PutDecimal(PutJsonKey(out, key), value);
 }
 
@@ -210,7 +231,7 @@ constexpr std::uint64_t WordOf(const char (&text)[9]) {
 // wrong half the time): a word holding either is chosen by a mask and
 // written whole, and the end is where its word ends. The line's room
 // holds the bytes after it, which the next member overwrites.
-char* PutJsonBool(char* out, std::string_view key, bool value) {
+char* PutJsonBool(char* out, const JsonKey& key, bool value) {
   out = PutJsonKey(out, key);
   constexpr std::uint64_t kTrue = WordOf("true    "), kFalse = WordOf("false   ");
   const std::uint64_t set = 0 - static_cast<std::uint64_t>(value);
@@ -220,7 +241,7 @@ char* PutJsonBool(char* out, std::string_view key, bool value) {
 }
 
 // A day in ISO 8601 form, or null for none.
-char* PutJsonDate(char* out, std::string_view key, std::optional<int> day) {
+char* PutJsonDate(char* out, const JsonKey& key, std::optional<int> day) {
   out = PutJsonKey(out, key);
   if (!day) return Put(out, "null");
   *out++ = '"';
@@ -231,7 +252,7 @@ char* PutJsonDate(char* out, std::string_view key, std::optional<int> day) {
 
 // The last call as the CSV writes it (PutIsoLastCall), between quotes, or
 // null when it is no real day.
-char* PutJsonLastCall(char* out, std::string_view key, std::string_view lastCall) {
+char* PutJsonLastCall(char* out, const JsonKey& key, std::string_view lastCall) {
   out = PutJsonKey(out, key);
   char* const text = out + 1;
   char* const end = PutIsoLastCall(text, lastCall);
@@ -241,9 +262,70 @@ char* PutJsonLastCall(char* out, std::string_view key, std::string_view lastCall
   return end + 1;
 }
 
-// A field's export text, as the export writes it.
-std::string_view ExportTextAt(char* text, const UserFieldEntry& entry, const UserRecord& record) {
-  return {text, static_cast<std::size_t>(entry.putExport(text, record) - text)};
+// Set where a byte of the word cannot stand in a JSON string as it is:
+// not printable ASCII, a double quote or a backslash. A blank passes.
+std::uint64_t JsonNotPlain(std::uint64_t word) {
+  using namespace ascii_words;
+  return NotPrintable(word) | MaybeEqual(word, '"') | MaybeEqual(word, '\\');
+}
+
+// True when a stored field of `Width` bytes, as a whole, stands in a JSON
+// string as it is, tested a word at a time with no test between words: its
+// trailing blanks pass, so its text without them does too. Trailing NULs,
+// which the text loses too, fail and only send it the long way.
+template <std::size_t Width>
+bool JsonStoredIsPlain(const char* stored) {
+  static_assert(Width >= 8);
+  std::uint64_t flagged = 0;
+  for (std::size_t at = 0; at + 8 <= Width; at += 8)
+    flagged |= JsonNotPlain(ascii_words::Word(stored + at));
+  if constexpr (Width % 8 != 0) flagged |= JsonNotPlain(ascii_words::Word(stored + Width - 8));
+  return flagged == 0;
+}
+
+// A text of `size` bytes at `text`, just past its opening quote, made a
+// JSON string: closed where it stands when `plain`, else written again
+// from a copy, escaped and converted. Returns the end.
+char* FinishJsonText(char* text, std::size_t size, bool plain) {
+  if (plain) {
+    text[size] = '"';
+    return text + size + 1;
+  }
+  char copy[kLongestExportText];
+  std::memcpy(copy, text, size);
+  return PutJsonString(text - 1, {copy, size});
+}
+
+// A text field's export text as a JSON string under `key`, trimmed as
+// every text is and written in place, as a CSV item is: the texts of fixed
+// words (AlwaysPlain) with no test, a stored text told from its stored
+// field, any other tested a word at a time where it was written (the
+// line's room holds eight bytes past it).
+template <UserField F>
+char* PutJsonText(char* out, const JsonKey& key, const UserRecord& record) {
+  constexpr const UserFieldEntry& entry = field_table::kFields[static_cast<std::size_t>(F)];
+  static_assert(entry.field == F && entry.kind == FieldKind::Text);
+  out = PutJsonKey(out, key);
+  *out = '"';
+  char* const text = out + 1;
+  const char* end = entry.putExport(text, record);
+  if constexpr (AlwaysPlain(F)) {
+    return FinishJsonText(text, static_cast<std::size_t>(end - text), true);
+  } else {
+    const std::size_t size =
+        TrimmedText(std::string_view(text, static_cast<std::size_t>(end - text)), TextForm::Screen)
+            .size();
+    constexpr StoredPlace place = StoredPlaceOf(F);
+    if constexpr (place.width != 0) {
+      const char* stored = reinterpret_cast<const char*>(record.bytes.data()) + place.offset;
+      return FinishJsonText(text, size, JsonStoredIsPlain<place.width>(stored));
+    } else {
+      return FinishJsonText(
+          text, size,
+          ascii_words::EveryWordInRoom(std::string_view(text, size),
+                                       [](std::uint64_t word) { return JsonNotPlain(word) == 0; }));
+    }
+  }
 }
 
 // A field under its name, decoded: a number field as its number, a yes/no
@@ -254,14 +336,13 @@ template <UserField F>
 char* PutJsonField(char* out, const UserRecord& record) {
   constexpr const UserFieldEntry& entry = field_table::kFields[static_cast<std::size_t>(F)];
   static_assert(entry.field == F);
+  static constexpr JsonKey key = KeyOfField(F);
   if constexpr (entry.kind == FieldKind::Number) {
-    return PutJsonNumber(out, entry.name, entry.number(record));
+    return PutJsonNumber(out, key, entry.number(record));
   } else if constexpr (entry.kind == FieldKind::YesNo) {
-    return PutJsonBool(out, entry.name, entry.isSet(record));
+    return PutJsonBool(out, key, entry.isSet(record));
   } else {
-    char text[kLongestExportText];
-    return PutJsonString(PutJsonKey(out, entry.name),
-                         TrimmedText(ExportTextAt(text, entry, record), TextForm::Screen));
+    return PutJsonText<F>(out, key, record);
   }
 }
 
@@ -309,44 +390,55 @@ void AppendCsvRow(OutputBuffer& out, std::int64_t recordNumber, const UserRecord
 // fields as decoded, with the raw codes beside their names.
 void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserRecord& record) {
   using F = UserField;
-  char* at = Put(out.Reserve(kLongestJsonLine), "{\"");
-  at = Put(at, kRecordNumberName);
-  at = Put(at, "\":");
-  at = PutDecimal(at, static_cast<long long>(recordNumber));
-  at = PutJsonBool(at, "Listable", IsListable(record));
+  static constexpr JsonKey kListable = JsonKeyOf("Listable");
+  static constexpr JsonKey kLastCall = KeyOfField(F::LastCall);
+  static constexpr JsonKey kLastCallText = KeyOfField(F::LastCall, kStoredTextSuffix);
+  static constexpr JsonKey kSubscribed = KeyOfField(F::SubscriptionDate);
+  static constexpr JsonKey kSubscribedText = KeyOfField(F::SubscriptionDate, kStoredTextSuffix);
+  static constexpr JsonKey kProtocolLetter = JsonKeyOf("ProtocolLetter");
+  static constexpr JsonKey kGraphicsCode = JsonKeyOf("GraphicsCode");
+  static constexpr JsonKey kMarginStored = JsonKeyOf("MarginStored");
+  static constexpr JsonKey kPreferenceFlags = JsonKeyOf("PreferenceFlags");
+  // The record number's key without the comma of the members after it.
+  static constexpr JsonKey kRecordNumber = JsonKeyOf(kRecordNumberName);
+  char* at = out.Reserve(kLongestJsonLine);
+  *at = '{';
+  std::memcpy(at + 1, kRecordNumber.text.data() + 1, kRecordNumber.text.size() - 1);
+  at = PutDecimal(at + kRecordNumber.size, static_cast<long long>(recordNumber));
+  at = PutJsonBool(at, kListable, IsListable(record));
   at = PutJsonField<F::UserName>(at, record);
   at = PutJsonField<F::CityState>(at, record);
   at = PutJsonField<F::SecurityLevel>(at, record);
   // The last call as the CSV has it, its day with its time, and the whole
   // field trimmed as every text is, time included.
-  constexpr std::string_view lastCall = field_table::kFields[static_cast<int>(F::LastCall)].name;
-  at = PutJsonLastCall(at, lastCall, LastCall(record));
-  at = PutJsonString(PutJsonKey(at, lastCall, kStoredTextSuffix),
-                     TrimmedText(LastCall(record), TextForm::Screen));
-  constexpr const UserFieldEntry& subscribed =
-      field_table::kFields[static_cast<int>(F::SubscriptionDate)];
-  at = PutJsonDate(at, subscribed.name, PackedDateDay(SubscriptionDate(record)));
-  char text[kLongestExportText];
-  at = PutJsonString(PutJsonKey(at, subscribed.name, kStoredTextSuffix),
-                     ExportTextAt(text, subscribed, record));
+  at = PutJsonLastCall(at, kLastCall, LastCall(record));
+  at = PutJsonText<F::LastCall>(at, kLastCallText, record);
+  at = PutJsonDate(at, kSubscribed, PackedDateDay(SubscriptionDate(record)));
+  at = PutJsonText<F::SubscriptionDate>(at, kSubscribedText, record);
   at = PutJsonField<F::CallCount>(at, record);
   at = PutJsonField<F::DownloadCount>(at, record);
   at = PutJsonField<F::UploadCount>(at, record);
-  const char letter = ProtocolLetter(record);
-  at = PutJsonString(PutJsonKey(at, "ProtocolLetter"), std::string_view(&letter, 1));
+  // The letter as stored: one byte, no padding to trim.
+  at = PutJsonKey(at, kProtocolLetter);
+  const auto letter = static_cast<std::uint8_t>(ProtocolLetter(record));
+  at[0] = '"';
+  at[1] = static_cast<char>(letter);
+  at =
+      FinishJsonText(at + 1, 1, letter >= 0x20 && letter < 0x7F && letter != '"' && letter != '\\');
   at = PutJsonField<F::Protocol>(at, record);
-  at = PutJsonNumber(at, "GraphicsCode", GraphicsCode(record));
+  at = PutJsonNumber(at, kGraphicsCode, GraphicsCode(record));
   at = PutJsonField<F::Graphics>(at, record);
   // The margin as the export, the CSV and the form show it, at most 72,
   // and beside it the value as stored.
   at = PutJsonField<F::Margin>(at, record);
-  at = PutJsonNumber(at, "MarginStored", Margin(record));
+  at = PutJsonNumber(at, kMarginStored, Margin(record));
   at = PutJsonField<F::EchoOn>(at, record);
-  at = PutJsonNumber(at, "PreferenceFlags", PreferenceFlags(record));
+  at = PutJsonNumber(at, kPreferenceFlags, PreferenceFlags(record));
   at = PutJsonFlags(at, record,
                     std::make_index_sequence<kUserFieldCount - kFirstPreferenceFlagField>());
-  at = Put(at, "}\n");
-  out.Commit(at);
+  at[0] = '}';
+  at[1] = '\n';
+  out.Commit(at + 2);
 }
 
 std::string DetailText(const UserRecord& record, std::int64_t recordNumber, TextForm form) {
