@@ -214,10 +214,6 @@ char* PutJsonKey(char* out, const JsonKey& key) {
   return out + key.size;
 }
 
-char* PutJsonNumber(char* out, const JsonKey& key, long long value) {
-  return PutDecimal(PutJsonKey(out, key), value);
-}
-
 // The eight bytes at `text`, as a word.
 constexpr std::uint64_t WordOf(const char (&text)[9]) {
   std::uint64_t word = 0;
@@ -338,7 +334,10 @@ char* PutJsonField(char* out, const UserRecord& record) {
   static_assert(entry.field == F);
   static constexpr JsonKey key = KeyOfField(F);
   if constexpr (entry.kind == FieldKind::Number) {
-    return PutJsonNumber(out, key, entry.number(record));
+    // Written out in each field's own code, as the members below are, so
+    // that each guesses the length of its own numbers: one call shared by
+    // every number guessed wrong on most of them.
+    return PutDecimal(PutJsonKey(out, key), static_cast<long long>(entry.number(record)));
   } else if constexpr (entry.kind == FieldKind::YesNo) {
     return PutJsonBool(out, key, entry.isSet(record));
   } else {
@@ -426,14 +425,15 @@ void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserReco
   at =
       FinishJsonText(at + 1, 1, letter >= 0x20 && letter < 0x7F && letter != '"' && letter != '\\');
   at = PutJsonField<F::Protocol>(at, record);
-  at = PutJsonNumber(at, kGraphicsCode, GraphicsCode(record));
+  at = PutDecimal(PutJsonKey(at, kGraphicsCode), static_cast<long long>(GraphicsCode(record)));
   at = PutJsonField<F::Graphics>(at, record);
   // The margin as the export, the CSV and the form show it, at most 72,
   // and beside it the value as stored.
   at = PutJsonField<F::Margin>(at, record);
-  at = PutJsonNumber(at, kMarginStored, Margin(record));
+  at = PutDecimal(PutJsonKey(at, kMarginStored), static_cast<long long>(Margin(record)));
   at = PutJsonField<F::EchoOn>(at, record);
-  at = PutJsonNumber(at, kPreferenceFlags, PreferenceFlags(record));
+  at =
+      PutDecimal(PutJsonKey(at, kPreferenceFlags), static_cast<long long>(PreferenceFlags(record)));
   at = PutJsonFlags(at, record,
                     std::make_index_sequence<kUserFieldCount - kFirstPreferenceFlagField>());
   at[0] = '}';
