@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "userfile/output_buffer.h"
@@ -87,16 +88,38 @@ std::optional<int> ParseCallTime(std::string_view lastCall) {
   return hour * 60 + minute;
 }
 
+namespace {
+
+char* PutIsoDay(char* out, int year, int month, int day) {
+  out = PutTwoDigits(out, static_cast<std::uint32_t>(year / 100 % 100));
+  out = PutTwoDigits(out, static_cast<std::uint32_t>(year % 100));
+  *out++ = '-';
+  out = PutTwoDigits(out, static_cast<std::uint32_t>(month));
+  *out++ = '-';
+  return PutTwoDigits(out, static_cast<std::uint32_t>(day));
+}
+
+}  // namespace
+
 char* PutIsoLastCall(char* out, std::string_view lastCall) {
   const std::optional<int> day = ParseCallDate(lastCall.substr(0, 8));
   if (!day) return out;
-  out = PutIsoDate(out, *day);
-  const std::optional<int> time = ParseCallTime(lastCall);
-  if (!time) return out;
-  *out++ = ' ';
-  out = PutTwoDigits(out, static_cast<std::uint32_t>(*time / 60));
-  *out++ = ':';
-  return PutTwoDigits(out, static_cast<std::uint32_t>(*time % 60));
+  // The century of the day, then the digits as the field holds them: YY,
+  // MM, DD, and " HH:MM" when the time is a real one.
+  out = PutTwoDigits(out, static_cast<std::uint32_t>(*day / 1000000));
+  const char* text = lastCall.data();
+  out[0] = text[6];
+  out[1] = text[7];
+  out[2] = '-';
+  out[3] = text[0];
+  out[4] = text[1];
+  out[5] = '-';
+  out[6] = text[3];
+  out[7] = text[4];
+  out += 8;
+  if (!ParseCallTime(lastCall)) return out;
+  std::memcpy(out, text + 8, 6);
+  return out + 6;
 }
 
 std::optional<int> PackedDateDay(PackedDate date) {
@@ -104,14 +127,14 @@ std::optional<int> PackedDateDay(PackedDate date) {
   return RealDay(fields.year, fields.month, fields.day);
 }
 
+char* PutIsoPackedDate(char* out, PackedDate date) {
+  const DateFields fields = UnpackDate(date);
+  if (!RealDay(fields.year, fields.month, fields.day)) return out;
+  return PutIsoDay(out, fields.year, fields.month, fields.day);
+}
+
 char* PutIsoDate(char* out, int day) {
-  const auto year = static_cast<std::uint32_t>(day / 10000);
-  out = PutTwoDigits(out, year / 100 % 100);
-  out = PutTwoDigits(out, year % 100);
-  *out++ = '-';
-  out = PutTwoDigits(out, static_cast<std::uint32_t>(day / 100 % 100));
-  *out++ = '-';
-  return PutTwoDigits(out, static_cast<std::uint32_t>(day % 100));
+  return PutIsoDay(out, day / 10000, day / 100 % 100, day % 100);
 }
 
 std::string IsoDate(int day) {

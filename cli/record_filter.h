@@ -66,6 +66,10 @@ char* PutIsoLastCall(char* out, std::string_view lastCall);
 // it names no real day, the two bytes 0 of a date never set included.
 std::optional<int> PackedDateDay(PackedDate date);
 
+// A packed date in ISO 8601 form ("1994-01-14") written at `out`, or
+// nothing when it names no real day (PackedDateDay); returns the end.
+char* PutIsoPackedDate(char* out, PackedDate date);
+
 // A day YYYYMMDD in ISO 8601 form, "1994-01-14".
 std::string IsoDate(int day);
 // The same written at `out` (10 bytes, for a year of four digits);

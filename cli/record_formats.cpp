@@ -169,8 +169,7 @@ char* PutCsvItem(char* out, const UserRecord& record, TextForm form) {
   } else if constexpr (field.field == UserField::LastCall) {
     return PutIsoLastCall(out, LastCall(record));
   } else if constexpr (field.field == UserField::SubscriptionDate) {
-    const std::optional<int> day = PackedDateDay(SubscriptionDate(record));
-    return day ? PutIsoDate(out, *day) : out;
+    return PutIsoPackedDate(out, SubscriptionDate(record));
   } else if constexpr (field.kind == FieldKind::YesNo || AlwaysPlain(field.field)) {
     return field.putExport(out, record);
   } else {
@@ -236,22 +235,14 @@ char* PutJsonBool(char* out, const JsonKey& key, bool value) {
   return out + 5 - static_cast<int>(value);
 }
 
-// A day in ISO 8601 form, or null for none.
-char* PutJsonDate(char* out, const JsonKey& key, std::optional<int> day) {
-  out = PutJsonKey(out, key);
-  if (!day) return Put(out, "null");
-  *out++ = '"';
-  out = PutIsoDate(out, *day);
-  *out++ = '"';
-  return out;
-}
-
-// The last call as the CSV writes it (PutIsoLastCall), between quotes, or
-// null when it is no real day.
-char* PutJsonLastCall(char* out, const JsonKey& key, std::string_view lastCall) {
+// A date in ISO 8601 form after its key, as `put` writes it at the place
+// given (PutIsoLastCall, PutIsoPackedDate), between quotes; null when it
+// writes nothing, for a date that is no real day.
+template <typename PutIso>
+char* PutJsonDate(char* out, const JsonKey& key, PutIso put) {
   out = PutJsonKey(out, key);
   char* const text = out + 1;
-  char* const end = PutIsoLastCall(text, lastCall);
+  char* const end = put(text);
   if (end == text) return Put(out, "null");
   *out = '"';
   *end = '"';
@@ -410,9 +401,10 @@ void AppendJsonLine(OutputBuffer& out, std::int64_t recordNumber, const UserReco
   at = PutJsonField<F::SecurityLevel>(at, record);
   // The last call as the CSV has it, its day with its time, and the whole
   // field trimmed as every text is, time included.
-  at = PutJsonLastCall(at, kLastCall, LastCall(record));
+  at = PutJsonDate(at, kLastCall, [&](char* to) { return PutIsoLastCall(to, LastCall(record)); });
   at = PutJsonText<F::LastCall>(at, kLastCallText, record);
-  at = PutJsonDate(at, kSubscribed, PackedDateDay(SubscriptionDate(record)));
+  at = PutJsonDate(at, kSubscribed,
+                   [&](char* to) { return PutIsoPackedDate(to, SubscriptionDate(record)); });
   at = PutJsonText<F::SubscriptionDate>(at, kSubscribedText, record);
   at = PutJsonField<F::CallCount>(at, record);
   at = PutJsonField<F::DownloadCount>(at, record);
