@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -47,8 +46,9 @@ constexpr std::string_view kStoredTextSuffix = "Text";
 // a byte at worst, between quotes.
 constexpr std::size_t kJsonMembers = 42;
 constexpr std::size_t kJsonTexts = 10;
+constexpr std::size_t kJsonMemberRoom = 28 + kLongestNumber;
 constexpr std::size_t kLongestJsonLine =
-    kJsonMembers * (28 + kLongestNumber) + kJsonTexts * (6 * kLongestExportText + 2) + 4;
+    kJsonMembers * kJsonMemberRoom + kJsonTexts * (6 * kLongestExportText + 2) + 4;
 
 char* Put(char* out, std::string_view text) {
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
@@ -190,6 +190,7 @@ struct JsonKey {
   std::array<char, 32> text{};
   std::size_t size = 0;
 };
+static_assert(sizeof(JsonKey::text) <= kJsonMemberRoom, "a member's room holds its key's copy");
 
 constexpr JsonKey JsonKeyOf(std::string_view name, std::string_view suffix = {}) {
   JsonKey key;
