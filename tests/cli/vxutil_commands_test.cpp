@@ -725,7 +725,13 @@ TEST_F(VxutilCommands, AReaderThatWentAwayIsABrokenPipe) {
 
 TEST_F(VxutilCommands, UsageErrorsEndWithOneAndWriteNothing) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frob"}, {"export", "--sort"}, {"list", "--level", "x"}, {"show"}}) {
+           {},
+           {"frob"},
+           {"export", "--sort"},
+           {"list", "--level", "x"},
+           {"show"},
+           {"list", "--desc"},
+           {"csv", "--called-since", "1995-01-01", "--called-before", "01-01-95"}}) {
     const RunResult run = RunVxutil(args);
     EXPECT_EQ(run.status, 1) << (args.empty() ? "" : args[0]);
     EXPECT_EQ(run.out, "");
