@@ -177,47 +177,58 @@ void CloseUserSource(UserSource& source) {
   source.ownsFd = false;
 }
 
-Failure ForEachRecordBlock(UserSource& source, const RecordBlockVisitor& visit,
-                           PartialRecord partial) {
+RecordRuns::RecordRuns(UserSource& source, PartialRecord partial)
+    : source_(source),
+      partial_(partial),
+      buffer_(std::make_unique_for_overwrite<UserRecord[]>(kBufferBytes / kRecordLength)) {}
+
+std::span<const UserRecord> RecordRuns::Next() {
   // A record is handed over once the bytes after it show whether another
   // follows: a whole record more, or the end of the file. The records are
   // handed over where they were read, each on its own record's boundary of
   // the buffer; the bytes of a record not yet whole move to its start.
   // Only bytes read are ever handed over: the buffer is not cleared first.
-  const auto buffer = std::make_unique_for_overwrite<UserRecord[]>(kBufferBytes / kRecordLength);
-  char* const bytes = reinterpret_cast<char*>(buffer.get());
-  std::size_t held = 0;
-  std::int64_t offset = 0, n = 0;
-  bool ended = false;
+  endsCount_ = false;
+  if (done_) return {};
+  char* const bytes = reinterpret_cast<char*>(buffer_.get());
+  std::memmove(bytes, bytes + handed_, held_ - handed_);
+  held_ -= handed_;
+  handed_ = 0;
+  Failure failure;
+  while (!ended_ && !failure && held_ < kBufferBytes) {
+    std::size_t got = 0;
+    failure = ReadMore(source_, bytes + held_, kBufferBytes - held_, got, offset_, ended_);
+    held_ += got;
+  }
+  if (ended_ && source_.stream) {
+    source_.size = offset_;
+    source_.count = RecordCount(offset_);
+  }
+  // After a failure the whole records before it are still handed over;
+  // until the reading ended, the last whole record waits for the next.
+  const bool known = ended_ || failure;
+  std::size_t whole = held_ / kRecordLength;
+  if (!known && whole > 0) --whole;
+  first_ = n_ + 1;
+  n_ += static_cast<std::int64_t>(whole);
+  handed_ = whole * kRecordLength;
+  if (known) {
+    done_ = true;
+    failure_ = failure;
+    if (!failure && n_ < source_.count && partial_ == PartialRecord::Fails)
+      failure_ = ProgramFailure(kInputPastEnd);
+  }
+  endsCount_ = ended_ && !failure && n_ == source_.count;
+  return {buffer_.get(), whole};
+}
+
+Failure ForEachRecordBlock(UserSource& source, const RecordBlockVisitor& visit,
+                           PartialRecord partial) {
+  RecordRuns runs(source, partial);
   for (;;) {
-    Failure failure;
-    while (!ended && !failure && held < kBufferBytes) {
-      std::size_t got = 0;
-      failure = ReadMore(source, bytes + held, kBufferBytes - held, got, offset, ended);
-      held += got;
-    }
-    if (ended && source.stream) {
-      source.size = offset;
-      source.count = RecordCount(offset);
-    }
-    // After a failure the whole records before it are still handed over;
-    // until the reading ended, the last whole record waits for the next.
-    const bool known = ended || failure;
-    std::size_t whole = held / kRecordLength;
-    if (!known && whole > 0) --whole;
-    if (whole > 0) {
-      const std::int64_t first = n + 1;
-      n += static_cast<std::int64_t>(whole);
-      if (!visit(first, {buffer.get(), whole}, ended && !failure && n == source.count)) return {};
-    }
-    if (failure) return failure;
-    if (ended) {
-      if (n < source.count && partial == PartialRecord::Fails) return ProgramFailure(kInputPastEnd);
-      return {};
-    }
-    const std::size_t pos = whole * kRecordLength;
-    std::memmove(bytes, bytes + pos, held - pos);
-    held -= pos;
+    const std::span<const UserRecord> run = runs.Next();
+    if (run.empty()) return runs.ReadFailure();
+    if (!visit(runs.First(), run, runs.EndsCount())) return {};
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,45 @@ using RecordBlockVisitor =
 enum class PartialRecord {
   Fails,    // the reading fails with 62 "Input past end", as vx's read does
   Ignored,  // the whole records are read and the rest is left (check)
+};
+
+// Reads a file's records in order a run at a time, on request, so that a
+// command can walk two files side by side (ForEachRecordBlock walks one).
+// It holds one buffer of runs, whatever the file's size.
+class RecordRuns {
+ public:
+  explicit RecordRuns(UserSource& source, PartialRecord partial = PartialRecord::Fails);
+  RecordRuns(const RecordRuns&) = delete;
+  RecordRuns& operator=(const RecordRuns&) = delete;
+
+  // The next run of records, valid until the next call: one or more
+  // records, or none once the file is read or a read failed (Failure tells
+  // which). After a failure, every whole record before it has been handed
+  // over first.
+  std::span<const UserRecord> Next();
+  // The number (from 1) of the first record of the run Next gave last.
+  std::int64_t First() const { return first_; }
+  // Whether the run Next gave last ends with the last record the file is
+  // counted to hold (a stream's count is known at its end).
+  bool EndsCount() const { return endsCount_; }
+  // Once Next gave no run: empty when every record was read, else the
+  // failure of the record that could not be read (62 for a last record
+  // that the file cuts short).
+  const Failure& ReadFailure() const { return failure_; }
+
+ private:
+  UserSource& source_;
+  PartialRecord partial_;
+  std::unique_ptr<UserRecord[]> buffer_;
+  std::size_t held_ = 0;     // bytes in the buffer
+  std::size_t handed_ = 0;   // bytes at its start handed over by the last run
+  std::int64_t offset_ = 0;  // bytes read from the file
+  std::int64_t n_ = 0;       // records handed over
+  std::int64_t first_ = 0;
+  bool endsCount_ = false;
+  bool ended_ = false;  // nothing more comes from the file
+  bool done_ = false;   // no run is left to hand over
+  Failure failure_;
 };
 
 // Reads every record in order and hands them to `visit` a run at a time.
