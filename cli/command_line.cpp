@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/text_encoding.h"
+#include "cli/user_source.h"
 #include "platform/build_info.h"
 #include "userfile/user_search.h"
 
@@ -16,10 +17,11 @@ namespace {
 
 // Which option groups a command takes.
 enum OptionGroup : unsigned {
-  kFilters = 1,  // --all, --level, --called-since, --called-before, --name
-  kOrder = 2,    // --sort, --desc, --last-first
-  kText = 4,     // --cp437, --utf8
-  kStats = 8,    // --chart, --json, --svg
+  kFilters = 1,     // --all, --level, --called-since, --called-before, --name
+  kOrder = 2,       // --sort, --desc, --last-first
+  kText = 4,        // --cp437, --utf8
+  kStats = 8,       // --chart, --json, --svg
+  kJsonLines = 16,  // --json
 };
 
 struct CommandInfo {
@@ -31,7 +33,7 @@ struct CommandInfo {
   std::string_view details;   // the command's own help, before the options
 };
 
-constexpr std::array<CommandInfo, 8> kCommands = {{
+constexpr std::array<CommandInfo, 9> kCommands = {{
     {"export", Command::Export, kFilters, "[OPTIONS]",
      "the delimited file's lines, exactly as vx writes VX_DEL.TXT",
      "Writes one line of 24 double-quoted, comma-separated items per listable user,\n"
@@ -91,6 +93,24 @@ constexpr std::array<CommandInfo, 8> kCommands = {{
      "names; the last call by month and in the 30, 90 and 365 days up to the newest\n"
      "last call in the file; the security levels (the 15 most held, then other);\n"
      "the totals and medians of calls, uploads and downloads. A table by default.\n"},
+    {"diff", Command::Diff, kJsonLines, "[OPTIONS] OLD NEW",
+     "what changed between two copies of the user file, record for record",
+     "Compares record n of OLD with record n of NEW, for every n, and writes one\n"
+     "line per change: a record only NEW has (added) or only OLD has (removed), a\n"
+     "slot holding another user (replaced: the 31-byte names differ), or one line\n"
+     "for each field of the same user that changed, under its name in csv and json.\n"
+     "A count (CallCount, UploadCount, DownloadCount) that went down and a LastCall\n"
+     "that moved back are marked; a Password only as changed, its text never shown.\n"
+     "A table with a summary line, or with --json JSON Lines, one object a change\n"
+     "(Record, UserName, Change, Field, Old, New). Bytes vx does not interpret are\n"
+     "not compared. OLD or NEW may be - (standard input), not both; a pipe is read\n"
+     "as it comes, and memory stays small whatever the sizes. A partial last record\n"
+     "is read as vx reads it: one vx counts fails with \"Input past end\" (status 2)\n"
+     "after the changes before it. Nothing is written when the files are the same.\n"
+     "Exit status 0: the same record for record; 5: they differ.\n"
+     "\n"
+     "Example, a crontab line that mails the night's changes, then keeps a copy:\n"
+     "  30 4 * * * cd /srv/bbs && vxutil diff USERS.last USERS; cp -p USERS USERS.last\n"},
 }};
 
 constexpr std::string_view kCommonOptions =
@@ -132,11 +152,14 @@ constexpr std::string_view kStatsOptions =
     "  --json                one JSON object instead of the table\n"
     "  --svg FILE            also an SVG picture of the two charts, written to FILE\n";
 
+constexpr std::string_view kJsonLinesOptions =
+    "  --json                JSON Lines, one object a change, instead of the table\n";
+
 constexpr std::string_view kExitStatus =
     "Exit status: 0 done (check: clean), 1 wrong command line, 2 a file could not\n"
     "be opened, read or written, or VX_DRIVES is malformed (standard error says\n"
     "\"vxutil: FILE: reason\"), 3 check found problems, 4 show found no user by\n"
-    "that name.\n";
+    "that name, 5 diff found differences.\n";
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands)
@@ -152,6 +175,7 @@ std::string CommandHelp(const CommandInfo& info) {
   if (info.groups & kOrder) text += kOrderOptions;
   if (info.groups & kText) text += kTextOptions;
   if (info.groups & kStats) text += kStatsOptions;
+  if (info.groups & kJsonLines) text += kJsonLinesOptions;
   return text + "\n" + std::string(kExitStatus);
 }
 
@@ -215,6 +239,7 @@ std::vector<option> OptionTable(unsigned groups) {
     table.push_back({"json", no_argument, nullptr, kJsonForm});
     table.push_back({"svg", required_argument, nullptr, kSvg});
   }
+  if (groups & kJsonLines) table.push_back({"json", no_argument, nullptr, kJsonForm});
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -404,6 +429,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case kChart:
       case kJsonForm: {
+        if (info->command == Command::Diff) {
+          options.json = true;
+          break;
+        }
         const StatsForm form = code == kChart ? StatsForm::Chart : StatsForm::Json;
         if (options.statsForm != StatsForm::Table && options.statsForm != form)
           return wrong("--chart and --json do not go together");
@@ -421,8 +450,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
     }
   }
 
+  if (info->command == Command::Diff) {
+    if (options.usersFile) return wrong("it compares OLD and NEW, and takes no --users");
+    if (own.Count() - optind != 2) return wrong("two files are needed, OLD and NEW");
+    options.olderFile = argv[static_cast<std::size_t>(optind)];
+    options.newerFile = argv[static_cast<std::size_t>(optind) + 1];
+    if (options.olderFile.empty() || options.newerFile.empty())
+      return wrong("OLD and NEW want file names");
+    if (options.olderFile == kStandardStream && options.newerFile == kStandardStream)
+      return wrong("OLD and NEW cannot both be standard input");
+  }
+
   std::string rest;
-  for (int i = optind; i < own.Count(); ++i) {
+  for (int i = optind; i < own.Count() && info->command != Command::Diff; ++i) {
     if (!rest.empty()) rest += ' ';
     rest += argv[static_cast<std::size_t>(i)];
   }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/diff/diff_command.h"
 #include "cli/output_file.h"
 #include "cli/record_formats.h"
 #include "cli/stats/stats_command.h"
@@ -273,13 +274,22 @@ Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& o
       return RunCheck(source, out);
     case Command::Stats:
       return RunStatsCommand(options, source, out);
+    case Command::Diff:
+      break;  // RunDiff reads two files of its own
   }
   return {};
 }
 
 }  // namespace
 
+void ReportFailure(const std::string& shownName, const Failure& failure) {
+  Report(shownName, failure);
+}
+
+std::string ShownOutputName(const std::string& path) { return OutputName(path); }
+
 int RunCommand(const CommandOptions& options) {
+  if (options.command == Command::Diff) return RunDiff(options);
   if (!options.usersFile) {
     // VX.CFG names a DOS path: the drive map is set up as vx sets it, and
     // a setting that does not work as written is refused as vx refuses it.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/failure.h"
 #include "cli/record_filter.h"
 
 namespace vx::cli {
@@ -16,9 +17,10 @@ enum ExitStatus : int {
   kExitFileError = 2,   // a file could not be opened, read or written
   kExitProblems = 3,    // check: the file has problems (the report lists them)
   kExitNoSuchUser = 4,  // show: no user by that name
+  kExitDifferent = 5,   // diff: the two files differ (the output lists how)
 };
 
-enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats };
+enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats, Diff };
 
 // The form of the stats command's text.
 enum class StatsForm { Table, Chart, Json };
@@ -36,10 +38,19 @@ struct CommandOptions {
   std::string name;         // show: the name to find, code page 437
   StatsForm statsForm = StatsForm::Table;  // stats: --chart, --json
   std::string svgFile;                     // stats: --svg, the picture's file
+  std::string olderFile;                   // diff: OLD, a host path or "-"
+  std::string newerFile;                   // diff: NEW, a host path or "-"
+  bool json = false;                       // diff: --json
 };
 
 // Runs the command; messages go to standard error as "vxutil: NAME:
 // reason". Returns the exit status.
 int RunCommand(const CommandOptions& options);
+
+// Writes "vxutil: NAME: reason" to standard error.
+void ReportFailure(const std::string& shownName, const Failure& failure);
+
+// The output's name as a message shows it ("standard output" for none).
+std::string ShownOutputName(const std::string& path);
 
 }  // namespace vx::cli
