@@ -2,7 +2,9 @@
 # that command's own help lists them, so that the two cannot disagree; the
 # options of every command also before the command.
 # After an option whose value is a FILE, file names; after one that takes
-# any other value (a level, a date, a pattern), nothing is offered.
+# any other value (a level, a date, a pattern), nothing is offered. A
+# command whose operands are files (diff's OLD and NEW) gets file names
+# for them.
 # Installed as share/bash-completion/completions/vxutil; to try it from a
 # checkout: source cli/vxutil-completion.bash
 
@@ -77,8 +79,14 @@ _vxutil() {
 
   # Option lines of the command's help: "  -u, --users FILE   ..." or
   # "  --sort   ..."; a word in capitals after the option is its value.
-  local line short long value options=()
+  # The usage line names the command's operands after [OPTIONS]: files
+  # when they are OLD, NEW or FILE.
+  local line short long value options=() operand_files=0
   while IFS= read -r line; do
+    if [[ $line == "Usage: "* && $line =~ \ (OLD|NEW|FILE)( |$) ]]; then
+      operand_files=1
+      continue
+    fi
     [[ $line =~ ^\ \ (-([a-zA-Z]),\ )?(--[a-z0-9-]+)(\ ([A-Z][A-Z-]*))? ]] || continue
     short=${BASH_REMATCH[2]} long=${BASH_REMATCH[3]} value=${BASH_REMATCH[5]}
     options+=("$long")
@@ -91,7 +99,12 @@ _vxutil() {
     fi
   done < <("$program" help "$command" 2>/dev/null)
 
-  [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
+  if [[ $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
+  elif ((operand_files)); then
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  fi
   return 0
 }
 

@@ -42,12 +42,13 @@ check() {
 }
 
 # The first word: every command and the two program options.
-check "export csv json list report show check stats help --help --version" ""
+check "export csv json list report show check stats diff help --help --version" ""
 check "csv check" c
+check "diff" d
 check "--version" --v
 # help: the commands.
 check "list" help l
-check "export csv json list report show check stats help" help ""
+check "export csv json list report show check stats diff help" help ""
 check "show stats" help s
 # Each command's own options, and only those.
 check "--sort" list --s
@@ -63,6 +64,12 @@ check "--svg" stats --s
 check "" list --svg
 check "USERS" stats --svg U
 check "reports" stats --all --svg r
+# diff: its --json, and file names for OLD and NEW.
+check "--json" diff --j
+check "--output" diff USERS --o
+check "users.old" diff u
+check "USERS" diff users.old U
+check "" show U
 # A FILE value: file names, also after the short option and after "=".
 check "USERS users.old VX.CFG reports" report --users ""
 check "USERS" list -u U
