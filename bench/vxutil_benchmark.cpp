@@ -1,11 +1,12 @@
 // vxutil's formatting and whole commands, in-process: the CSV rows and JSON
 // objects of every record, the report's pages, the screen-free sort, and
 // the export, csv and sorted report commands from the user file to a
-// finished output file, over a board-sized user file (32 767 records) and
-// a million records.
+// finished output file, and the diff of two copies, over a board-sized
+// user file (32 767 records) and a million records.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,39 @@ BENCHMARK_CAPTURE(WholeCommand, csv, cli::Command::Csv, false)
 BENCHMARK_CAPTURE(WholeCommand, report_sort, cli::Command::Report, true)
     ->Arg(kBoardSize)
     ->Arg(kMillion)
+    ->Unit(benchmark::kMillisecond);
+
+// vxutil diff of two copies a night apart: every hundredth user's level
+// raised and every thousandth user's call count gone back, so that the
+// table has 11 000 lines for a million records.
+void WholeDiff(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  std::vector<UserRecord> users = MakeUsers(count);
+  UserFileDrive drive(users);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (i % 100 == 0) users[i].bytes[46] ^= 1;
+    if (i % 1000 == 0) users[i].bytes[49] = 0;  // the high byte of CallCount
+  }
+  {
+    std::ofstream newer(drive.Root() + "/NEW", std::ios::binary);
+    for (const UserRecord& r : users)
+      newer.write(reinterpret_cast<const char*>(r.bytes.data()), UserRecordSize);
+  }
+  cli::CommandOptions options;
+  options.command = cli::Command::Diff;
+  options.olderFile = drive.Root() + "/USERS";
+  options.newerFile = drive.Root() + "/NEW";
+  options.outputFile = drive.Root() + "/out";
+  options.json = state.range(1) != 0;
+  for (auto _ : state)
+    if (cli::RunCommand(options) != cli::kExitDifferent) state.SkipWithError("the diff failed");
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(WholeDiff)
+    ->ArgNames({"records", "json"})
+    ->Args({kBoardSize, 0})
+    ->Args({kMillion, 0})
+    ->Args({kMillion, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
