@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "platform/cp437.h"
@@ -124,17 +125,20 @@ class CupsPrinter : public Printer {
   }
 
   int ErrorNumber() const override { return error_; }
+  std::string FailureReason() const override { return reason_; }
+  std::string FinishedJob() const override { return finishedJob_; }
 
  private:
   bool DoReady() {
     ScopedSigpipeHold hold;
     StartCall();
     http_t* http = Connect();
-    if (!http) return Fail(kDeviceUnavailable);
+    if (!http) return Fail(kDeviceUnavailable, NoServer());
     CupsDestination destination;
-    const int problem = CheckDestination(http, destination);
+    std::string why;
+    const int problem = CheckDestination(http, destination, why);
     httpClose(http);
-    return problem == 0 ? true : Fail(problem);
+    return problem == 0 ? true : Fail(problem, why);
   }
 
   bool DoBeginReport() {
@@ -142,13 +146,16 @@ class CupsPrinter : public Printer {
     pipeHold_.Engage();  // released when the report ends or is given up
     StartCall();
     http_ = Connect();
-    if (!http_) return FailReport(kDeviceUnavailable);
+    if (!http_) return FailReport(kDeviceUnavailable, NoServer());
     CupsDestination destination;
-    if (const int problem = CheckDestination(http_, destination)) return FailReport(problem);
+    std::string why;
+    if (const int problem = CheckDestination(http_, destination, why))
+      return FailReport(problem, why);
     destination_ = destination.name;
     kind_ = KindOf(http_, destination);
-    if (timedOut_) return FailReport(kDeviceFault);
-    if (kind_ == CupsQueueKind::NoText) return FailReport(kDeviceFault);
+    if (timedOut_) return FailReport(kDeviceFault, CallFailure());
+    if (kind_ == CupsQueueKind::NoText)
+      return FailReport(kDeviceFault, "the queue's driver takes no plain text");
     cups_option_t* options = nullptr;
     int count = 0;
     if (kind_ == CupsQueueKind::Text)
@@ -157,11 +164,11 @@ class CupsPrinter : public Printer {
     const char* title = title_.empty() ? kUntitled : title_.c_str();
     job_ = cupsCreateJob(http_, destination_.c_str(), title, count, options);
     cupsFreeOptions(count, options);
-    if (job_ == 0) return FailReport(CallErrorNumber(cupsLastError()));
+    if (job_ == 0) return FailReport(CallErrorNumber(cupsLastError()), CallFailure());
     const char* format = kind_ == CupsQueueKind::Text ? kTextFormat : CUPS_FORMAT_RAW;
     if (cupsStartDocument(http_, destination_.c_str(), job_, title, format, 1) !=
         HTTP_STATUS_CONTINUE)
-      return FailReport(CallErrorNumber(cupsLastError()));
+      return FailReport(CallErrorNumber(cupsLastError()), CallFailure());
     return true;
   }
 
@@ -181,7 +188,7 @@ class CupsPrinter : public Printer {
     if (!http_ || job_ == 0) return Fail(kDeviceIoError);
     StartCall();
     if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE)
-      return FailReport(timedOut_ ? kDeviceFault : kDeviceIoError);
+      return FailReport(timedOut_ ? kDeviceFault : kDeviceIoError, CallFailure());
     return true;
   }
 
@@ -190,7 +197,9 @@ class CupsPrinter : public Printer {
     StartCall();
     const ipp_status_t status = cupsFinishDocument(http_, destination_.c_str());
     // A wait given up leaves libcups' last status as it was before it.
-    if (timedOut_ || status > IPP_STATUS_OK_CONFLICTING) return FailReport(CallErrorNumber(status));
+    if (timedOut_ || status > IPP_STATUS_OK_CONFLICTING)
+      return FailReport(CallErrorNumber(status), CallFailure());
+    finishedJob_ = destination_ + "-" + std::to_string(job_);
     job_ = 0;
     CloseConnection();
     pipeHold_.Release();
@@ -264,21 +273,34 @@ class CupsPrinter : public Printer {
   }
 
   // The report cannot go on: it is given up, and fails with `number`.
-  bool FailReport(int number) {
+  bool FailReport(int number, std::string reason) {
     DoAbortReport();
-    return Fail(number);
+    return Fail(number, std::move(reason));
   }
+
+  // Why a call failed: the server did not answer in time, or what libcups
+  // last said.
+  std::string CallFailure() const {
+    if (timedOut_)
+      return "the CUPS server did not answer within " + std::to_string(kCupsAnswerSeconds) +
+             " seconds";
+    return cupsLastErrorString();
+  }
+  static std::string NoServer() { return std::string("no CUPS server answers at ") + cupsServer(); }
 
   // 0 when the destination exists, is not stopped and accepts jobs, with
   // what the server says of it in `destination`; otherwise the reason's
-  // error number. Asked over `http` alone: libcups' own destination
-  // look-up falls back to connections of its own, which wait a minute
-  // for a server that does not answer.
-  int CheckDestination(http_t* http, CupsDestination& destination) {
+  // error number, and the reason in words in `why`. Asked over `http`
+  // alone: libcups' own destination look-up falls back to connections of
+  // its own, which wait a minute for a server that does not answer.
+  int CheckDestination(http_t* http, CupsDestination& destination, std::string& why) {
     std::string name = queue_;
     if (name.empty()) {
       const char* byDefault = cupsGetDefault2(http);  // LPDEST, PRINTER, lpoptions, the server
-      if (!byDefault) return kDeviceUnavailable;
+      if (!byDefault) {
+        why = timedOut_ ? CallFailure() : "there is no default destination";
+        return kDeviceUnavailable;
+      }
       name = byDefault;
       name = name.substr(0, name.find('/'));  // an instance (QUEUE/INSTANCE) prints on its queue
     }
@@ -294,6 +316,8 @@ class CupsPrinter : public Printer {
                   static_cast<int>(std::size(kWanted)), nullptr, kWanted);
     ipp_t* response = cupsDoRequest(http, request, "/");
     if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) {
+      const bool missing = response && ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND;
+      why = missing ? "there is no such queue" : CallFailure();
       ippDelete(response);
       return kDeviceUnavailable;
     }
@@ -316,12 +340,16 @@ class CupsPrinter : public Printer {
     }
     int problem = 0;
     if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
-        state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED)
+        state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
       problem = kDriveNotReady;
+      why = "the queue is stopped";
+    }
     if (ipp_attribute_t* accepting =
             ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-        accepting && !ippGetBoolean(accepting, 0))
+        accepting && !ippGetBoolean(accepting, 0)) {
       problem = kDriveNotReady;
+      why = "the queue does not accept jobs";
+    }
     ippDelete(response);
     return problem;
   }
@@ -349,8 +377,9 @@ class CupsPrinter : public Printer {
     http_ = nullptr;
   }
 
-  bool Fail(int number) {
+  bool Fail(int number, std::string reason = {}) {
     error_ = number != 0 ? number : kDeviceIoError;
+    reason_ = std::move(reason);
     return false;
   }
 
@@ -361,6 +390,8 @@ class CupsPrinter : public Printer {
   http_t* http_ = nullptr;
   int job_ = 0;
   int error_ = 0;
+  std::string reason_;       // the last failure in words; empty: its number's text
+  std::string finishedJob_;  // "QUEUE-ID" of the last report that ended
   PauseLimit callLimit_{kCupsAnswerSeconds};
   bool timedOut_ = false;
   std::exception_ptr pausePending_;

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -71,6 +72,12 @@ class Printer {
 
   // The error number of the last failure; 0 before any.
   virtual int ErrorNumber() const = 0;
+  // The last failure in words, where the printer can say more than its
+  // error number's text ("there is no such queue"); empty where it cannot.
+  virtual std::string FailureReason() const { return {}; }
+  // The job of the last report that ended, where the printer keeps jobs
+  // (a CUPS job, "QUEUE-42"); empty for the others.
+  virtual std::string FinishedJob() const { return {}; }
 
   // The wait of one pause, about one timer tick. The program lends its own
   // tick wait, in which the screen is shown and hot keys are served, so
