@@ -22,6 +22,7 @@ enum OptionGroup : unsigned {
   kText = 4,        // --cp437, --utf8
   kStats = 8,       // --chart, --json, --svg
   kJsonLines = 16,  // --json
+  kPrinter = 32,    // --printer
 };
 
 struct CommandInfo {
@@ -33,7 +34,7 @@ struct CommandInfo {
   std::string_view details;   // the command's own help, before the options
 };
 
-constexpr std::array<CommandInfo, 9> kCommands = {{
+constexpr std::array<CommandInfo, 10> kCommands = {{
     {"export", Command::Export, kFilters, "[OPTIONS]",
      "the delimited file's lines, exactly as vx writes VX_DEL.TXT",
      "Writes one line of 24 double-quoted, comma-separated items per listable user,\n"
@@ -111,6 +112,22 @@ constexpr std::array<CommandInfo, 9> kCommands = {{
      "\n"
      "Example, a crontab line that mails the night's changes, then keeps a copy:\n"
      "  30 4 * * * cd /srv/bbs && vxutil diff USERS.last USERS; cp -p USERS USERS.last\n"},
+    {"print", Command::Print, kFilters | kOrder | kPrinter, "[OPTIONS]",
+     "the printed report, sent to a printer as vx sends it",
+     "Prints vx's report for the same file and options (see report) through the\n"
+     "printers of vx: --printer DEST in the forms of VX_PRINTER, without it\n"
+     "VX_PRINTER, else the CUPS default destination. A raw queue, a device and a\n"
+     "file get the report's bytes; a driver queue one sheet per report page. It\n"
+     "needs no terminal and never waits for anyone: a printer that is not ready\n"
+     "(a queue that does not exist or is stopped, a CUPS server that does not\n"
+     "answer within seconds, a device that does not open) fails at once, status 2,\n"
+     "\"vxutil: DEST: reason\". When the printer took the report, the job is\n"
+     "written: QUEUE-ID for CUPS (as lpstat and cancel name it), the path for a\n"
+     "device or a file:. A record that cannot be read ends the job with the lines\n"
+     "before it, as vx's report keeps them, and the status is 2.\n"
+     "\n"
+     "Example, a crontab line that prints the list in name order every night:\n"
+     "  0 5 * * * vxutil print --sort -u /srv/bbs/USERS --printer cups:office\n"},
 }};
 
 constexpr std::string_view kCommonOptions =
@@ -152,6 +169,11 @@ constexpr std::string_view kStatsOptions =
     "  --json                one JSON object instead of the table\n"
     "  --svg FILE            also an SVG picture of the two charts, written to FILE\n";
 
+constexpr std::string_view kPrinterOptions =
+    "  --printer DEST        cups (the default destination), cups:QUEUE, a printer\n"
+    "                        device or FIFO path (/dev/usb/lp0), or file:PATH;\n"
+    "                        default: VX_PRINTER, else cups\n";
+
 constexpr std::string_view kJsonLinesOptions =
     "  --json                JSON Lines, one object a change, instead of the table\n";
 
@@ -176,6 +198,7 @@ std::string CommandHelp(const CommandInfo& info) {
   if (info.groups & kText) text += kTextOptions;
   if (info.groups & kStats) text += kStatsOptions;
   if (info.groups & kJsonLines) text += kJsonLinesOptions;
+  if (info.groups & kPrinter) text += kPrinterOptions;
   return text + "\n" + std::string(kExitStatus);
 }
 
@@ -208,6 +231,7 @@ enum LongOption : int {
   kChart,
   kJsonForm,
   kSvg,
+  kPrinterOption,
   kVersionOption,
 };
 
@@ -240,6 +264,7 @@ std::vector<option> OptionTable(unsigned groups) {
     table.push_back({"svg", required_argument, nullptr, kSvg});
   }
   if (groups & kJsonLines) table.push_back({"json", no_argument, nullptr, kJsonForm});
+  if (groups & kPrinter) table.push_back({"printer", required_argument, nullptr, kPrinterOption});
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -266,10 +291,10 @@ std::string ProgramHelp() {
       "Options of every command, before or after it:\n" +
       std::string(kCommonOptions) +
       "\n"
-      "export, csv, json, list, report and stats take the listable users (as vx's\n"
-      "listings do) and the filters --all, --level, --called-since, --called-before,\n"
-      "--name; list and report take --sort, --desc, --last-first; csv, list and show\n"
-      "take --cp437. See vxutil COMMAND --help.\n"
+      "export, csv, json, list, report, print and stats take the listable users (as\n"
+      "vx's listings do) and the filters --all, --level, --called-since,\n"
+      "--called-before, --name; list, report and print take --sort, --desc,\n"
+      "--last-first; csv, list and show take --cp437. See vxutil COMMAND --help.\n"
       "\n" +
       std::string(kExitStatus);
   return text;
@@ -442,6 +467,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case kSvg:
         if (value.empty()) return wrong("--svg wants a file name");
         options.svgFile = value;
+        break;
+      case kPrinterOption:
+        if (value.empty())
+          return wrong("--printer wants cups, cups:QUEUE, a device path or file:PATH");
+        options.printer = value;
         break;
       case ':':
         return wrong("option '" + OffendingWord(argv) + "' wants a value");

@@ -9,6 +9,7 @@
 #include "cli/diff/diff_command.h"
 #include "cli/output_file.h"
 #include "cli/record_formats.h"
+#include "cli/report_printer.h"
 #include "cli/stats/stats_command.h"
 #include "cli/text_encoding.h"
 #include "cli/user_file_check.h"
@@ -221,6 +222,44 @@ Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile&
   return {failure};
 }
 
+// The report of RunReport sent to a printer, as vx prints it: asked once
+// whether it is ready, never waited for. The job begins once the walk
+// begins (in name order, after the sort, as in vx); the accepted job's
+// name goes to the output. A record that cannot be read ends the job with
+// the lines before it, as vx's report keeps them, and fails the command.
+Outcome RunPrint(const CommandOptions& options, UserSource& source, OutputFile& out) {
+  ReportPrinter printer(options.printer);
+  const auto printerFailed = [&printer]() -> Outcome {
+    printer.Abort();
+    Message(printer.FailureMessage());
+    return {{}, kExitFileError};
+  };
+  if (!printer.Ready()) return printerFailed();
+  // The job is titled with the user file's name, as vx titles it.
+  const std::string title =
+      source.dosName ? source.name : ArgumentToCp437(ShownSourceName(source.name, false));
+  bool begun = false;
+  ReportWriter report(options.sort ? ReportOrder::Sorted : ReportOrder::Natural,
+                      [&printer](const ReportLines& lines) { return printer.Send(lines); });
+  const Failure failure = Walk(
+      options, source, out,
+      [&] {
+        begun = printer.Begin(title);
+        if (begun) report.Heading();
+      },
+      [&](std::int64_t, const UserRecord& record) {
+        if (begun) report.UserLine(record);
+      },
+      [&](bool last) {
+        if (begun) report.PageStep(last);
+      });
+  if (failure && !begun) return {failure};
+  if (begun) report.Flush();
+  if (!begun || report.Failed() || !printer.End()) return printerFailed();
+  out.Pending().Append(printer.Accepted() + "\n");
+  return {failure};
+}
+
 Outcome RunShow(const CommandOptions& options, UserSource& source, OutputFile& out) {
   const std::string searchName = SearchName(options.name);
   const TextForm form = RecordText(options, out, TextForm::Screen);
@@ -276,6 +315,8 @@ Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& o
       return RunStatsCommand(options, source, out);
     case Command::Diff:
       break;  // RunDiff reads two files of its own
+    case Command::Print:
+      return RunPrint(options, source, out);
   }
   return {};
 }

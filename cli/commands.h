@@ -20,7 +20,7 @@ enum ExitStatus : int {
   kExitDifferent = 5,   // diff: the two files differ (the output lists how)
 };
 
-enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats, Diff };
+enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats, Diff, Print };
 
 // The form of the stats command's text.
 enum class StatsForm { Table, Chart, Json };
@@ -41,6 +41,7 @@ struct CommandOptions {
   std::string olderFile;                   // diff: OLD, a host path or "-"
   std::string newerFile;                   // diff: NEW, a host path or "-"
   bool json = false;                       // diff: --json
+  std::optional<std::string> printer;      // print: --printer, the forms of VX_PRINTER
 };
 
 // Runs the command; messages go to standard error as "vxutil: NAME:

@@ -42,13 +42,13 @@ check() {
 }
 
 # The first word: every command and the two program options.
-check "export csv json list report show check stats diff help --help --version" ""
+check "export csv json list report show check stats diff print help --help --version" ""
 check "csv check" c
 check "diff" d
 check "--version" --v
 # help: the commands.
 check "list" help l
-check "export csv json list report show check stats diff help" help ""
+check "export csv json list report show check stats diff print help" help ""
 check "show stats" help s
 # Each command's own options, and only those.
 check "--sort" list --s
@@ -70,6 +70,11 @@ check "--output" diff USERS --o
 check "users.old" diff u
 check "USERS" diff users.old U
 check "" show U
+# print: the report's options and --printer, whose DEST is no file name.
+check "--printer" print --p
+check "--sort" print --s
+check "" print --printer ""
+check "" print U
 # A FILE value: file names, also after the short option and after "=".
 check "USERS users.old VX.CFG reports" report --users ""
 check "USERS" list -u U
