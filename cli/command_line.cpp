@@ -29,9 +29,10 @@ struct CommandInfo {
   std::string_view name;
   Command command;
   unsigned groups;
-  std::string_view synopsis;  // after "vxutil NAME"
-  std::string_view summary;   // one line for the program's help
-  std::string_view details;   // the command's own help, before the options
+  std::string_view synopsis;       // after "vxutil NAME"
+  std::string_view summary;        // one line for the program's help
+  std::string_view details;        // the command's own help, before the options
+  std::string_view examples = {};  // lines of the command's own help and the program's, last
 };
 
 constexpr std::array<CommandInfo, 10> kCommands = {{
@@ -108,9 +109,8 @@ constexpr std::array<CommandInfo, 10> kCommands = {{
      "as it comes, and memory stays small whatever the sizes. A partial last record\n"
      "is read as vx reads it: one vx counts fails with \"Input past end\" (status 2)\n"
      "after the changes before it. Nothing is written when the files are the same.\n"
-     "Exit status 0: the same record for record; 5: they differ.\n"
-     "\n"
-     "Example, a crontab line that mails the night's changes, then keeps a copy:\n"
+     "Exit status 0: the same record for record; 5: they differ.\n",
+     "  # crontab: mail the night's changes to the user file, then keep a copy\n"
      "  30 4 * * * cd /srv/bbs && vxutil diff USERS.last USERS; cp -p USERS USERS.last\n"},
     {"print", Command::Print, kFilters | kOrder | kPrinter, "[OPTIONS]",
      "the printed report, sent to a printer as vx sends it",
@@ -124,9 +124,8 @@ constexpr std::array<CommandInfo, 10> kCommands = {{
      "\"vxutil: DEST: reason\". When the printer took the report, the job is\n"
      "written: QUEUE-ID for CUPS (as lpstat and cancel name it), the path for a\n"
      "device or a file:. A record that cannot be read ends the job with the lines\n"
-     "before it, as vx's report keeps them, and the status is 2.\n"
-     "\n"
-     "Example, a crontab line that prints the list in name order every night:\n"
+     "before it, as vx's report keeps them, and the status is 2.\n",
+     "  # crontab: print the list in name order every night\n"
      "  0 5 * * * vxutil print --sort -u /srv/bbs/USERS --printer cups:office\n"},
 }};
 
@@ -199,7 +198,9 @@ std::string CommandHelp(const CommandInfo& info) {
   if (info.groups & kStats) text += kStatsOptions;
   if (info.groups & kJsonLines) text += kJsonLinesOptions;
   if (info.groups & kPrinter) text += kPrinterOptions;
-  return text + "\n" + std::string(kExitStatus);
+  text += "\n" + std::string(kExitStatus);
+  if (!info.examples.empty()) text += "\nExamples:\n" + std::string(info.examples);
+  return text;
 }
 
 ParsedCommandLine Usage(std::string message) {
@@ -296,7 +297,8 @@ std::string ProgramHelp() {
       "--called-before, --name; list, report and print take --sort, --desc,\n"
       "--last-first; csv, list and show take --cp437. See vxutil COMMAND --help.\n"
       "\n" +
-      std::string(kExitStatus);
+      std::string(kExitStatus) + "\nExamples:\n";
+  for (const CommandInfo& info : kCommands) text += info.examples;
   return text;
 }
 

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/diff/record_changes.h"
 #include "crafted_users.h"
 #include "userfile/user_fields.h"
@@ -160,6 +162,27 @@ TEST(DiffCompareSlot, CountsAndTheLastCallGoBack) {
     c.after(after);
     EXPECT_EQ(cli::WentBack(c.field, before, after), c.back) << "case " << i;
   }
+}
+
+// The crontab lines of the help run vxutil with command lines that parse,
+// diff's and print's among them.
+TEST(DiffAndPrintHelp, TheCrontabExamplesAreCommandLinesThatParse) {
+  const std::string help = cli::ProgramHelp();
+  const std::size_t examples = help.find("\nExamples:\n");
+  ASSERT_NE(examples, std::string::npos);
+  std::istringstream lines(help.substr(examples));
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("vxutil ");
+    if (line.rfind("  #", 0) == 0 || at == std::string::npos) continue;
+    std::istringstream words(line.substr(at + 7, line.find(';') - at - 7));
+    std::vector<std::string> args;
+    for (std::string word; words >> word;) args.push_back(word);
+    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
+    EXPECT_EQ(parsed.action, cli::ParsedCommandLine::Action::Run) << line << ": " << parsed.text;
+    commands.push_back(args.front());
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"diff", "print"}));
 }
 
 // ---- the program ----
