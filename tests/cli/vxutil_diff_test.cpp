@@ -463,18 +463,18 @@ TEST_F(VxutilDiff, TheOutputReplacesNeitherFile) {
 }
 
 TEST_F(VxutilDiff, MemoryStaysTheSameWhateverTheSizes) {
-  // The files are written a record at a time: the peak of a child counts
-  // its parent's before the child started, so the test holds little.
+  // The files are written a thousand records at a time: the peak of a
+  // child counts its parent's before the child started, so the test holds
+  // little (and frees little, which a sanitizer would keep).
   const std::vector<User> varied = crafted::Varied(1000);
+  const std::string thousand = crafted::File(varied);
   const auto peak = [&](int thousands) {
     std::ofstream older(dir.Path("OLD"), std::ios::binary);
     std::ofstream newer(dir.Path("NEW"), std::ios::binary);
-    for (int round = 0; round < thousands; ++round)
-      for (const User& u : varied) {
-        const std::string record = crafted::Record(u);
-        older << record;
-        newer << record;
-      }
+    for (int round = 0; round < thousands; ++round) {
+      older << thousand;
+      newer << thousand;
+    }
     User changed = varied.front();
     changed.level += 1;
     older << crafted::Record(varied.front());
