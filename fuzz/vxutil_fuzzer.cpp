@@ -5,7 +5,9 @@
 //                 at most 4 of them.
 // Checks:
 // - ParseCommandLine never fails to decide: a usage error has a message,
-//   a run has the direction only in name order and show a name to find;
+//   a run has the direction only in name order, show a name to find,
+//   diff two files (standard input once at most) and print a printer's
+//   name when one is given;
 // - the filter of the parsed line (or the default one) agrees with a plain
 //   reference of each condition, the name pattern included;
 // - every CSV row parses by RFC 4180 into 27 fields, the record number,
@@ -303,6 +305,12 @@ void CheckCommandLine(const cli::ParsedCommandLine& parsed) {
   if (o.filter.levelMin && o.filter.levelMax)
     Check(*o.filter.levelMin <= *o.filter.levelMax, "MIN is not above MAX");
   if (o.usersFile) Check(!o.usersFile->empty(), "a user file has a name");
+  if (o.command == cli::Command::Diff) {
+    Check(!o.olderFile.empty() && !o.newerFile.empty(), "diff has two files");
+    Check(o.olderFile != "-" || o.newerFile != "-", "diff reads standard input once at most");
+    Check(!o.usersFile, "diff takes no --users");
+  }
+  if (o.printer) Check(!o.printer->empty(), "a printer has a name");
 }
 
 // A stored text as an output writes it: trimmed as the form trims, in
