@@ -228,7 +228,7 @@ Outcome RunReport(const CommandOptions& options, UserSource& source, OutputFile&
 // name goes to the output. A record that cannot be read ends the job with
 // the lines before it, as vx's report keeps them, and fails the command.
 Outcome RunPrint(const CommandOptions& options, UserSource& source, OutputFile& out) {
-  ReportPrinter printer(options.printer);
+  ReportPrinter printer(options.printer, {source.device, source.inode});
   const auto printerFailed = [&printer]() -> Outcome {
     printer.Abort();
     Message(printer.FailureMessage());

@@ -22,7 +22,7 @@ std::string ShownDestination(const std::string& setting) {
 
 }  // namespace
 
-ReportPrinter::ReportPrinter(const std::optional<std::string>& option) {
+ReportPrinter::ReportPrinter(const std::optional<std::string>& option, FileIdentity users) {
   const char* environment = std::getenv(std::string(kSettingName).c_str());
   setting_ = option ? *option : environment ? environment : "";
   name_ = ShownDestination(setting_);
@@ -30,6 +30,16 @@ ReportPrinter::ReportPrinter(const std::optional<std::string>& option) {
   // The problem names the setting; from the command line it is the option.
   if (option && problem_.starts_with(kSettingName))
     problem_.replace(0, kSettingName.size(), "--printer");
+  // The file printer guards the files the program opens through its file
+  // services; vxutil reads a user file named on its command line itself.
+  // A file: report is refused where --output would be, by opening the
+  // output there and giving it up again.
+  if (problem_.empty() && setting_.starts_with("file:")) {
+    OutputFile probe;
+    const Failure failure = probe.Open(setting_.substr(5), users);
+    probe.Discard();
+    if (failure) problem_ = name_ + ": " + failure.Reason();
+  }
   printer_ = ChoosePrinter(setting_.c_str());
 }
 

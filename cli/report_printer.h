@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/output_file.h"
 #include "platform/printer.h"
 
 namespace vx::cli {
@@ -20,7 +21,9 @@ namespace vx::cli {
 class ReportPrinter {
  public:
   // The printer `option` names (--printer), or without one VX_PRINTER's.
-  explicit ReportPrinter(const std::optional<std::string>& option);
+  // A file: destination is checked as --output is: never the user file
+  // (`users`), never through a link.
+  ReportPrinter(const std::optional<std::string>& option, FileIdentity users);
   ~ReportPrinter();
   ReportPrinter(const ReportPrinter&) = delete;
   ReportPrinter& operator=(const ReportPrinter&) = delete;

@@ -103,11 +103,23 @@ TEST_F(VxutilPrint, ADestinationThatNamesNoPrinterFails) {
     EXPECT_EQ(run.out, "") << c.destination;
     EXPECT_EQ(run.err, c.err);
   }
-  // From VX_PRINTER the message names the setting.
-  const RunResult setting = Print({}, {{"VX_PRINTER", "lpt1"}});
+  // A file: report never replaces the user file, by any name.
+  ASSERT_EQ(link(dir.Path("USERS").c_str(), dir.Path("HARDLINK").c_str()), 0);
+  const std::string users = dir.Read("USERS");
+  for (const char* name : {"USERS", "HARDLINK"}) {
+    const RunResult run = Print({"--printer", "file:" + dir.Path(name)});
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_EQ(run.err,
+              "vxutil: " + dir.Path(name) + ": it is the user file, which is only ever read\n");
+  }
+  const RunResult setting = Print({}, {{"VX_PRINTER", "file:" + dir.Path("USERS")}});
   EXPECT_EQ(setting.status, 2);
-  EXPECT_EQ(setting.err.rfind("vxutil: VX_PRINTER: \"lpt1\" names no printer", 0), 0u)
-      << setting.err;
+  EXPECT_EQ(dir.Read("USERS"), users);
+  ASSERT_EQ(unlink(dir.Path("HARDLINK").c_str()), 0);
+  // From VX_PRINTER the message names the setting.
+  const RunResult named = Print({}, {{"VX_PRINTER", "lpt1"}});
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(named.err.rfind("vxutil: VX_PRINTER: \"lpt1\" names no printer", 0), 0u) << named.err;
   // An empty destination is a wrong command line.
   EXPECT_EQ(Print({"--printer", ""}).status, 1);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"USERS"});
