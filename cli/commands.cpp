@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
 #include <string_view>
@@ -328,6 +330,18 @@ void ReportFailure(const std::string& shownName, const Failure& failure) {
 }
 
 std::string ShownOutputName(const std::string& path) { return OutputName(path); }
+
+Failure RefusedAsOutput(const std::string& path, FileIdentity users) {
+  if (users.inode == 0) return {};
+  if (!path.empty() && path != kStandardStream) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return {};
+  }
+  OutputFile probe;
+  const Failure failure = probe.Open(path, users);
+  probe.Discard();
+  return failure;
+}
 
 int RunCommand(const CommandOptions& options) {
   if (options.command == Command::Diff) return RunDiff(options);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/failure.h"
+#include "cli/output_file.h"
 #include "cli/record_filter.h"
 
 namespace vx::cli {
@@ -53,5 +54,13 @@ void ReportFailure(const std::string& shownName, const Failure& failure);
 
 // The output's name as a message shows it ("standard output" for none).
 std::string ShownOutputName(const std::string& path);
+
+// Why an output at `path` (empty or "-": standard output) may not be
+// written, checked as OutputFile checks it: when it would replace the
+// file `users` (by any name), or is a symbolic link. Only a regular file
+// or standard output is looked at, and nothing is left behind; a FIFO or
+// a device is never opened here (which would wait for a reader, or end
+// one's input). An empty failure otherwise.
+Failure RefusedAsOutput(const std::string& path, FileIdentity users);
 
 }  // namespace vx::cli

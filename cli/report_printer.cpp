@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cli/commands.h"
 #include "platform/cp437.h"
 #include "platform/error_numbers.h"
 #include "platform/printer_setting.h"
@@ -32,14 +33,10 @@ ReportPrinter::ReportPrinter(const std::optional<std::string>& option, FileIdent
     problem_.replace(0, kSettingName.size(), "--printer");
   // The file printer guards the files the program opens through its file
   // services; vxutil reads a user file named on its command line itself.
-  // A file: report is refused where --output would be, by opening the
-  // output there and giving it up again.
-  if (problem_.empty() && setting_.starts_with("file:")) {
-    OutputFile probe;
-    const Failure failure = probe.Open(setting_.substr(5), users);
-    probe.Discard();
-    if (failure) problem_ = name_ + ": " + failure.Reason();
-  }
+  // A file: report is refused where --output would be.
+  if (problem_.empty() && setting_.starts_with("file:"))
+    if (const Failure failure = RefusedAsOutput(setting_.substr(5), users))
+      problem_ = name_ + ": " + failure.Reason();
   printer_ = ChoosePrinter(setting_.c_str());
 }
 

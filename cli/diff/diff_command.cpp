@@ -77,18 +77,6 @@ WalkEnd WalkSlots(Side& older, Side& newer, OutputFile& out, DiffForm form, Diff
   }
 }
 
-// The output may replace neither file. OutputFile guards one, the older;
-// the newer is guarded by opening the output for it too and giving that
-// up again (nothing is left behind, and a file named is not touched).
-Failure RefuseNewerAsOutput(const CommandOptions& options, const UserSource& older,
-                            const UserSource& newer) {
-  if (newer.inode == 0 || (newer.inode == older.inode && newer.device == older.device)) return {};
-  OutputFile probe;
-  const Failure failure = probe.Open(options.outputFile, {newer.device, newer.inode});
-  probe.Discard();
-  return failure;
-}
-
 }  // namespace
 
 int RunDiff(const CommandOptions& options) {
@@ -104,7 +92,8 @@ int RunDiff(const CommandOptions& options) {
   }
 
   OutputFile out;
-  Failure outputFailure = RefuseNewerAsOutput(options, older, newer);
+  // The output may replace neither file: OutputFile guards the older.
+  Failure outputFailure = RefusedAsOutput(options.outputFile, {newer.device, newer.inode});
   if (!outputFailure) outputFailure = out.Open(options.outputFile, {older.device, older.inode});
   if (outputFailure) {
     CloseUserSource(older);

@@ -3,6 +3,7 @@
 // table and in JSON read back by Python, its exit status, pipes, partial
 // records, and that a password's text never comes out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -460,6 +461,24 @@ TEST_F(VxutilDiff, TheOutputReplacesNeitherFile) {
       RunVxutil({"diff", "-o", dir.Path("changes"), dir.Path("OLD"), dir.Path("NEW")});
   EXPECT_EQ(written.status, 5) << written.err;
   EXPECT_EQ(dir.Read("changes"), RunVxutil({"diff", dir.Path("OLD"), dir.Path("NEW")}).out);
+}
+
+TEST_F(VxutilDiff, TheDifferencesCanGoToAFifo) {
+  std::vector<User> today = Night();
+  today[0].level = 11;
+  dir.Write("OLD", crafted::File(Night()));
+  dir.Write("NEW", crafted::File(today));
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  // A reader that ends at the first writer's close: the FIFO is opened
+  // once, never first to be checked (which could leave the command
+  // waiting for a reader that had gone).
+  const RunResult run =
+      RunProgram("/bin/sh", {"-c",
+                             "cat \"$1/fifo\" > \"$1/got\" & timeout 20 \"$2\" diff -o \"$1/fifo\" "
+                             "\"$1/OLD\" \"$1/NEW\"; status=$?; wait; exit $status",
+                             "sh", dir.Root(), VXUTIL_BINARY});
+  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_EQ(dir.Read("got"), RunVxutil({"diff", dir.Path("OLD"), dir.Path("NEW")}).out);
 }
 
 TEST_F(VxutilDiff, MemoryStaysTheSameWhateverTheSizes) {
