@@ -40,7 +40,12 @@ ReportPrinter::ReportPrinter(const std::optional<std::string>& option, FileIdent
   printer_ = ChoosePrinter(setting_.c_str());
 }
 
-ReportPrinter::~ReportPrinter() { Abort(); }
+ReportPrinter::~ReportPrinter() {
+  Abort();
+  // A device or FIFO that a ready test opened for a report that never
+  // began (the user file failed first) is let go.
+  printer_->ReleaseDestination();
+}
 
 bool ReportPrinter::Ready() { return problem_.empty() && printer_->Ready(); }
 
