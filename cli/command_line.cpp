@@ -178,9 +178,9 @@ constexpr std::string_view kJsonLinesOptions =
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 done (check: clean), 1 wrong command line, 2 a file could not\n"
-    "be opened, read or written, or VX_DRIVES is malformed (standard error says\n"
-    "\"vxutil: FILE: reason\"), 3 check found problems, 4 show found no user by\n"
-    "that name, 5 diff found differences.\n";
+    "be opened, read or written, VX_DRIVES is malformed, or print's printer could\n"
+    "not take the report (standard error says \"vxutil: FILE: reason\"), 3 check\n"
+    "found problems, 4 show found no user by that name, 5 diff found differences.\n";
 
 const CommandInfo* FindCommand(std::string_view name) {
   for (const CommandInfo& info : kCommands)
