@@ -9,6 +9,7 @@
 // end", "Out of memory", "Invalid drive spec").
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vx::cli {
@@ -31,5 +32,8 @@ Failure HostFailure(int hostError, bool lastComponent = true);
 Failure ProgramFailure(int number);
 // A failure with a reason of vxutil's own and the number behind it.
 Failure RefusedFailure(int number, const char* why);
+// A file of more records than a command takes: "more than LIMIT records
+// cannot be WHAT" ("sorted", "checked"), the number vx gives it (14).
+Failure TooManyRecordsFailure(std::int64_t limit, const char* what);
 
 }  // namespace vx::cli

@@ -1,7 +1,7 @@
 #include "cli/user_file_check.h"
 
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "cli/record_filter.h"
 #include "cli/text_encoding.h"
@@ -34,38 +34,54 @@ std::string Plural(std::int64_t n, std::string_view word) {
 }  // namespace
 
 std::int64_t CheckFindings::Problems() const {
-  return (partialBytes > 0 ? 1 : 0) + static_cast<std::int64_t>(duplicates.size()) +
-         static_cast<std::int64_t>(badDates.size()) +
-         static_cast<std::int64_t>(controlNames.size());
+  return (partialBytes > 0 ? 1 : 0) + static_cast<std::int64_t>(duplicates.size()) + badDateCount +
+         controlNameCount;
 }
 
 Failure CheckUserFile(UserSource& source, CheckFindings& findings) {
   findings = CheckFindings{};
-  std::unordered_map<std::string, std::size_t> seen;  // name -> its entry in `names`
-  std::vector<CheckFindings::Duplicate> names;
-  const Failure failure = ForEachRecord(
+  if (!source.stream && source.count > kMostTalliedRecords)
+    return TooManyRecordsFailure(kMostTalliedRecords, "checked");
+  DuplicateNames names(ReadAgainOf(source));
+  names.Reserve(source.count);
+  const auto badDate = [&findings](std::int64_t n, bool lastCall, std::string_view text) {
+    if (findings.badDateCount++ >= static_cast<std::int64_t>(kMostListedFindings)) return;
+    CheckFindings::BadDate& date = findings.badDates.emplace_back(
+        CheckFindings::BadDate{static_cast<std::uint32_t>(n), lastCall, {}});
+    text.copy(date.text.data(), date.text.size());
+  };
+  bool tooMany = false;
+  Failure failure = ForEachRecord(
       source,
       [&](std::int64_t n, const UserRecord& record, bool) {
+        if (n > kMostTalliedRecords) {
+          tooMany = true;
+          return false;
+        }
         if (IsListable(record)) ++findings.listable;
         if (IsNewUserPlaceholder(record)) return true;  // an empty slot: nothing in it to check
-        const std::string name(TrimTrailingBlanks(UserName(record)));
-        const auto [it, added] = seen.emplace(name, names.size());
-        if (added)
-          names.push_back({name, {n}});
-        else
-          names[it->second].records.push_back(n);
-        if (!SubscriptionDateIsReal(SubscriptionDate(record)))
-          findings.badDates.push_back(
-              {n, "subscription date", FormatPackedDate(SubscriptionDate(record))});
-        const std::string called(LastCall(record).substr(0, 8));
-        if (!IsNoCallDate(called) && !ParseCallDate(called))
-          findings.badDates.push_back({n, "last call", called});
-        if (HasControlByte(UserName(record))) findings.controlNames.push_back({n, name});
+        names.Add(n, record.bytes.data());
+        if (!SubscriptionDateIsReal(SubscriptionDate(record))) {
+          char text[kPackedDateLength];
+          badDate(n, false,
+                  {text,
+                   static_cast<std::size_t>(PutPackedDate(text, SubscriptionDate(record)) - text)});
+        }
+        const std::string_view called = LastCall(record).substr(0, 8);
+        if (!IsNoCallDate(called) && !ParseCallDate(called)) badDate(n, true, called);
+        if (HasControlByte(UserName(record)) &&
+            findings.controlNameCount++ < static_cast<std::int64_t>(kMostListedFindings)) {
+          CheckFindings::ControlName& name = findings.controlNames.emplace_back(
+              CheckFindings::ControlName{static_cast<std::uint32_t>(n), {}});
+          std::memcpy(name.name.data(), record.bytes.data(), UserNameWidth);
+        }
         return true;
       },
       PartialRecord::Ignored);
-  for (CheckFindings::Duplicate& entry : names)
-    if (entry.records.size() > 1) findings.duplicates.push_back(std::move(entry));
+  if (tooMany) return TooManyRecordsFailure(kMostTalliedRecords, "checked");
+  if (!failure) failure = names.Resolve();
+  findings.duplicates = names.Names();
+  findings.duplicateRecords = names.Records();
   // A stream's length is known only now that it has been read.
   findings.size = source.size;
   findings.records = source.count;
@@ -96,20 +112,33 @@ std::string CheckReport(const CheckFindings& f) {
   else
     line("partial last record: " + Plural(f.partialBytes, "byte") + ", not counted as a record");
 
-  line("duplicate names: " + (f.duplicates.empty() ? "none" : std::to_string(f.duplicates.size())));
-  for (const CheckFindings::Duplicate& d : f.duplicates) {
+  const auto trimmed = [](const StoredName& name) {
+    return TrimTrailingBlanks({reinterpret_cast<const char*>(name.data()), name.size()});
+  };
+  const auto count = [](std::int64_t n) {
+    return n == 0 ? std::string("none") : std::to_string(n);
+  };
+  const auto unlisted = [&line](std::int64_t all, std::size_t listed) {
+    if (all > static_cast<std::int64_t>(listed))
+      line("  and " + std::to_string(all - static_cast<std::int64_t>(listed)) + " more");
+  };
+  line("duplicate names: " + count(static_cast<std::int64_t>(f.duplicates.size())));
+  for (const DuplicateNames::Name& d : f.duplicates) {
     std::string records;
-    for (const std::int64_t r : d.records)
-      records += (records.empty() ? "" : ", ") + std::to_string(r);
-    line("  " + quoted(d.name) + ": records " + records);
+    for (std::size_t k = d.from; k < d.from + d.count; ++k)
+      records += (k == d.from ? "" : ", ") + std::to_string(f.duplicateRecords[k]);
+    line("  " + quoted(trimmed(d.name)) + ": records " + records);
   }
-  line("impossible dates: " + (f.badDates.empty() ? "none" : std::to_string(f.badDates.size())));
+  line("impossible dates: " + count(f.badDateCount));
   for (const CheckFindings::BadDate& d : f.badDates)
-    line("  record " + std::to_string(d.record) + ": " + d.field + " " + quoted(d.text));
-  line("names with control bytes: " +
-       (f.controlNames.empty() ? "none" : std::to_string(f.controlNames.size())));
+    line("  record " + std::to_string(d.record) + ": " +
+         (d.lastCall ? "last call " : "subscription date ") +
+         quoted({d.text.data(), d.text.size()}));
+  unlisted(f.badDateCount, f.badDates.size());
+  line("names with control bytes: " + count(f.controlNameCount));
   for (const CheckFindings::ControlName& c : f.controlNames)
-    line("  record " + std::to_string(c.record) + ": " + quoted(c.name));
+    line("  record " + std::to_string(c.record) + ": " + quoted(trimmed(c.name)));
+  unlisted(f.controlNameCount, f.controlNames.size());
 
   const std::int64_t problems = f.Problems();
   line(problems == 0 ? "result: clean" : "result: " + Plural(problems, "problem"));

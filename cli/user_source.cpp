@@ -177,6 +177,13 @@ void CloseUserSource(UserSource& source) {
   source.ownsFd = false;
 }
 
+Failure RewindUserSource(UserSource& source) {
+  // A DOS path is read at the offsets counted by each reading; a host
+  // file from where its descriptor stands.
+  if (source.fd >= 0 && lseek(source.fd, 0, SEEK_SET) != 0) return HostFailure(errno);
+  return {};
+}
+
 RecordRuns::RecordRuns(UserSource& source, PartialRecord partial)
     : source_(source),
       partial_(partial),

@@ -61,6 +61,10 @@ std::string ShownSourceName(const std::string& name, bool dosName);
 // Closes the file; nothing when it is not open.
 void CloseUserSource(UserSource& source);
 
+// Makes the next reading start again at the file's first record; for a
+// file only, not a stream. An empty failure, or that of the seek.
+Failure RewindUserSource(UserSource& source);
+
 // Called for each run of records read, in order: the number of its first
 // record (from 1), the records, and whether its last record is the last
 // the file is counted to hold; false ends the reading early.

@@ -30,121 +30,6 @@ constexpr std::size_t kDays =
 constexpr std::size_t kWordValues = 65536;
 constexpr int kWordOffset = 32768;
 
-// The names of the counted records, to find those held more than once:
-// an open-addressing table over the 31 stored bytes, so that telling two
-// names apart needs no sort and no allocation per record. The table soon
-// outgrows the caches, so names are looked up a few records behind: each
-// one's slot is fetched ahead while the ones before it are looked up.
-class NameTally {
- public:
-  // Makes room for about `names` names at once, so that a file of known
-  // length is not rehashed on the way.
-  void Reserve(std::int64_t names) {
-    const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(names, 0, kMostReserved));
-    std::size_t size = kFirstSize;
-    while (size < wanted * 2) size *= 2;
-    if (size > slots_.size()) Rehash(size);
-  }
-
-  // Takes one name.
-  void Add(const std::uint8_t* name) {
-    if (waiting_ == kAhead) LookUp(ahead_[first_]), first_ = (first_ + 1) % kAhead, --waiting_;
-    Waiting& next = ahead_[(first_ + waiting_) % kAhead];
-    std::memcpy(next.name.data(), name, UserNameWidth);
-    next.hash = Hash(name);
-    if (!slots_.empty()) __builtin_prefetch(&slots_[next.hash & (slots_.size() - 1)]);
-    ++waiting_;
-  }
-
-  // Looks up the names still waiting.
-  void Finish() {
-    for (; waiting_ > 0; --waiting_, first_ = (first_ + 1) % kAhead) LookUp(ahead_[first_]);
-  }
-
-  // Names held by more than one record, and the records holding them.
-  std::int64_t duplicateNames = 0;
-  std::int64_t duplicateRecords = 0;
-
- private:
-  // A slot holds the hash's top bits as a tag above the entry number + 1
-  // (0 marks an empty slot); 40 bits of entries are more names than any
-  // file can hold.
-  static constexpr int kEntryBits = 40;
-  static constexpr std::uint64_t kEntryMask = (std::uint64_t{1} << kEntryBits) - 1;
-  static constexpr std::size_t kFirstSize = 1024;
-  static constexpr std::int64_t kMostReserved = std::int64_t{1} << 24;
-  static constexpr std::size_t kAhead = 16;  // names in flight
-
-  struct Waiting {
-    std::array<std::uint8_t, UserNameWidth> name;
-    std::uint64_t hash;
-  };
-
-  // The 31 bytes as four words (the last one's top byte 0), mixed.
-  static std::uint64_t Hash(const std::uint8_t* name) {
-    std::array<std::uint64_t, 4> words{};
-    std::memcpy(words.data(), name, UserNameWidth);
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-    for (const std::uint64_t word : words) {
-      hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-      hash ^= hash >> 32;
-    }
-    hash *= 0xc4ceb9fe1a85ec53ull;
-    return hash ^ (hash >> 29);
-  }
-
-  void LookUp(const Waiting& w) {
-    if ((names_ + 1) * 2 > slots_.size()) Rehash(std::max(kFirstSize, slots_.size() * 2));
-    const std::uint64_t tag = w.hash >> kEntryBits;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>(w.hash) & mask;; at = (at + 1) & mask) {
-      const std::uint64_t slot = slots_[at];
-      if (slot == 0) {
-        slots_[at] = tag << kEntryBits | (names_ + 1);
-        bytes_.append(reinterpret_cast<const char*>(w.name.data()), UserNameWidth);
-        hashes_.push_back(w.hash);
-        holders_.push_back(1);
-        ++names_;
-        return;
-      }
-      const std::uint64_t entry = (slot & kEntryMask) - 1;
-      if (slot >> kEntryBits == tag &&
-          std::memcmp(bytes_.data() + entry * UserNameWidth, w.name.data(), UserNameWidth) == 0) {
-        std::uint8_t& held = holders_[entry];
-        if (held == 1) {
-          ++duplicateNames;
-          duplicateRecords += 2;
-          held = 2;
-        } else {
-          ++duplicateRecords;
-        }
-        return;
-      }
-    }
-  }
-
-  // Every name into a table of `size` slots, from the hashes kept in
-  // order, so that no name is read again.
-  void Rehash(std::size_t size) {
-    slots_.assign(size, 0);
-    const std::size_t mask = size - 1;
-    for (std::uint64_t entry = 0; entry < names_; ++entry) {
-      const std::uint64_t hash = hashes_[entry];
-      std::size_t at = static_cast<std::size_t>(hash) & mask;
-      while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = (hash >> kEntryBits) << kEntryBits | (entry + 1);
-    }
-  }
-
-  std::vector<std::uint64_t> slots_;   // a power of two, at most half full
-  std::string bytes_;                  // 31 bytes per name, in the order first seen
-  std::vector<std::uint64_t> hashes_;  // each name's hash, in the same order
-  std::vector<std::uint8_t> holders_;  // records per name: 1, or 2 for two or more
-  std::uint64_t names_ = 0;
-  std::array<Waiting, kAhead> ahead_{};
-  std::size_t first_ = 0, waiting_ = 0;
-};
-
 // The median of `count` values given as a histogram over the 16-bit range.
 std::optional<double> Median(const std::vector<std::int64_t>& histogram, std::int64_t count) {
   if (count == 0) return std::nullopt;
@@ -173,16 +58,16 @@ struct StatsTally::Tables {
   std::vector<std::int64_t> monthUsers = std::vector<std::int64_t>(kMonths);
   std::vector<std::int64_t> levelUsers = std::vector<std::int64_t>(kWordValues);
   std::array<std::vector<std::int64_t>, kStatsCounters.size()> counterValues;
-  NameTally names;
+  DuplicateNames names;
   std::optional<int> newestDay;  // as an index into dayUsers
 
-  Tables() {
+  explicit Tables(ReadAgain readAgain) : names(std::move(readAgain)) {
     for (auto& values : counterValues) values.assign(kWordValues, 0);
   }
 };
 
-StatsTally::StatsTally(const RecordFilter& filter)
-    : filter_(filter), tables_(std::make_unique<Tables>()) {
+StatsTally::StatsTally(const RecordFilter& filter, ReadAgain readAgain)
+    : filter_(filter), tables_(std::make_unique<Tables>(std::move(readAgain))) {
   stats_.all = filter.all;
   for (std::size_t i = 0; i < kStatsCounters.size(); ++i)
     stats_.counters[i].field = kStatsCounters[i];
@@ -231,19 +116,21 @@ void StatsTally::Add(const UserRecord& record) {
     stats_.counters[i].total += value;
     ++t.counterValues[i][static_cast<std::size_t>(value + kWordOffset)];
   }
-  if (!placeholder) t.names.Add(record.bytes.data());
+  if (!placeholder) t.names.Add(stats_.records, record.bytes.data());
 }
 
 void StatsTally::Reserve(std::int64_t records) { tables_->names.Reserve(records); }
 
+Failure StatsTally::FinishNames() { return tables_->names.Resolve(); }
+
 UserStats StatsTally::Result() const {
-  // The names still on their way are looked up; taking more records after
-  // this is as good as before.
-  tables_->names.Finish();
+  // Names kept as they came are compared here; names read again were
+  // compared by FinishNames.
+  static_cast<void>(tables_->names.Resolve());
   const Tables& t = *tables_;
   UserStats stats = stats_;
-  stats.duplicateNames = t.names.duplicateNames;
-  stats.duplicateRecords = t.names.duplicateRecords;
+  stats.duplicateNames = static_cast<std::int64_t>(t.names.Names().size());
+  stats.duplicateRecords = t.names.DuplicateRecords();
 
   if (t.newestDay) {
     const auto newest = static_cast<std::size_t>(*t.newestDay);
@@ -318,13 +205,21 @@ std::string IsoDay(int yyyymmdd) {
 }
 
 Failure GatherUserStats(UserSource& source, const RecordFilter& filter, UserStats& stats) {
-  StatsTally tally(filter);
+  if (!source.stream && source.count > kMostTalliedRecords)
+    return TooManyRecordsFailure(kMostTalliedRecords, "counted");
+  StatsTally tally(filter, ReadAgainOf(source));
   tally.Reserve(source.count);
-  const Failure failure =
-      ForEachRecord(source, [&tally](std::int64_t, const UserRecord& record, bool) {
-        tally.Add(record);
-        return true;
-      });
+  bool tooMany = false;
+  Failure failure = ForEachRecord(source, [&](std::int64_t n, const UserRecord& record, bool) {
+    if (n > kMostTalliedRecords) {
+      tooMany = true;
+      return false;
+    }
+    tally.Add(record);
+    return true;
+  });
+  if (tooMany) return TooManyRecordsFailure(kMostTalliedRecords, "counted");
+  if (!failure) failure = tally.FinishNames();
   stats = tally.Result();
   return failure;
 }

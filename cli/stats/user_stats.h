@@ -1,6 +1,7 @@
 // The board at a glance: counts over the whole user file gathered in one
-// pass, in memory that does not grow with the file (apart from the names
-// kept to find duplicates), and without sorting the records. They are
+// pass, in memory that does not grow with the file (apart from a 16-byte
+// key a name to find duplicates, cli/duplicate_names.h), and without
+// sorting the records. They are
 // taken as the other commands of vxutil take them: the narrowing filters
 // first, then the listable ones, or every record that passes with --all.
 #pragma once
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/duplicate_names.h"
 #include "cli/failure.h"
 #include "cli/record_filter.h"
 #include "cli/user_source.h"
@@ -108,7 +110,9 @@ std::string IsoDay(int yyyymmdd);
 // The counts in the making, one record at a time.
 class StatsTally {
  public:
-  explicit StatsTally(const RecordFilter& filter);
+  // Names whose hashes agree are compared as `readAgain` reads them from
+  // the file; without it every name is kept as it comes.
+  explicit StatsTally(const RecordFilter& filter, ReadAgain readAgain = {});
   ~StatsTally();
   StatsTally(const StatsTally&) = delete;
   StatsTally& operator=(const StatsTally&) = delete;
@@ -117,7 +121,11 @@ class StatsTally {
   void Reserve(std::int64_t records);
   // Takes one whole record of the file.
   void Add(const UserRecord& record);
-  // The counts of the records taken so far.
+  // Compares the names that may be held twice, reading them again from
+  // the file; an empty failure, or that of the reading.
+  Failure FinishNames();
+  // The counts of the records taken; once taken, no more records count
+  // towards the duplicate names.
   UserStats Result() const;
 
  private:
@@ -127,8 +135,10 @@ class StatsTally {
   std::unique_ptr<Tables> tables_;
 };
 
-// Reads every record of the open file into the counts. 0, or the error
-// number of the record that could not be read.
+// Reads every record of the open file into the counts, and again the
+// records whose names must be compared. An empty failure, that of the
+// record that could not be read, or that of a file of more than
+// kMostTalliedRecords records (a stream is stopped at the first beyond).
 Failure GatherUserStats(UserSource& source, const RecordFilter& filter, UserStats& stats);
 
 }  // namespace vx::cli
