@@ -92,6 +92,8 @@ Failure WalkNatural(const CommandOptions& options, UserSource& source, OutputFil
   });
 }
 
+Failure TooManyToSort() { return TooManyRecordsFailure(kMostSortedRecords, "sorted"); }
+
 // Name order: every record loaded, converted and sorted as vx sorts them,
 // then `begin`, as vx starts its report only once the users are sorted,
 // and the walk position by position. What is kept of each record is what
@@ -102,11 +104,11 @@ Failure WalkNatural(const CommandOptions& options, UserSource& source, OutputFil
 template <typename Begin, typename Emit, typename After>
 Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile& out, Begin begin,
                    Emit emit, After after) {
-  // The same limit as vx's sorted listings: a file too large to hold is
-  // refused with "Out of memory", a file before anything is read, a stream
+  // The same limit as vx's sorted listings: a file beyond it is refused
+  // with a message that names it, a file before anything is read, a stream
   // once it has brought one record too many. Memory that cannot be had
-  // within the limit fails the command the same way (RunCommand).
-  if (!source.stream && source.count > kMostSortedRecords) return ProgramFailure(kOutOfMemory);
+  // within the limit fails the command with "Out of memory" (RunCommand).
+  if (!source.stream && source.count > kMostSortedRecords) return TooManyToSort();
   ListedUsers users;
   users.reserve(static_cast<std::size_t>(source.count));
   bool tooMany = false;
@@ -128,7 +130,7 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
       return true;
     });
   }
-  if (tooMany) return ProgramFailure(kOutOfMemory);
+  if (tooMany) return TooManyToSort();
   if (failure) return failure;
   const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);
   begin();

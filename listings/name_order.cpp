@@ -348,8 +348,9 @@ SortedUsers SortUsersByName(ListedUsers users, int direction) {
   const ListedUser* held = users.data();
   const auto name = [held](std::uint32_t position) { return held[position].name.data(); };
   const std::size_t n = users.size();
-  SortedUsers::Order order(n);
   const KeyBlock keys = SortedKeys(MembersOf(name, UserNameWidth, direction), n);
+  // The order takes its memory once the keys' second block is free.
+  SortedUsers::Order order(n);
   InChunks(n, PartsFor(n), [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t p = from; p < to; ++p) order[p] = keys[p].position;
   });

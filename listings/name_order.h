@@ -123,9 +123,10 @@ SortedUsers SortUsersByName(ListedUsers users, int direction);
 // more than they save.
 inline constexpr std::size_t kUsersInPartsFrom = std::size_t{1} << 16;
 
-// The most records the sorted order holds in memory: 304 MiB of listed
-// users and their order, 128 MiB more of keys while they sort; far beyond
-// any board's user file and within a small machine's memory.
-inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 22;
+// The most records the sorted order holds in memory: 576 MiB of listed
+// users, 256 MiB more of keys while they sort (their order, 32 MiB, is
+// made once the keys are gone), so that a sort of any file stays within
+// 1 GiB; far beyond any board's user file.
+inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 23;
 
 }  // namespace vx

@@ -479,9 +479,9 @@ TEST_F(VxutilCommands, VxCfgIsTheStartDirectorysWhenNoDriveHoldsIt) {
   EXPECT_NE(run.out, "");
 }
 
-TEST_F(VxutilCommands, ASortTooLargeToHoldIsRefusedAsVxRefusesIt) {
+TEST_F(VxutilCommands, ASortBeyondItsLimitIsRefusedWithTheLimitsOwnMessage) {
   // A sparse file one record longer than the sorted order holds: refused
-  // before a byte of it is read.
+  // before a byte of it is read, in words that name the limit.
   const std::string huge = dir.Path("huge");
   const int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
@@ -490,7 +490,8 @@ TEST_F(VxutilCommands, ASortTooLargeToHoldIsRefusedAsVxRefusesIt) {
   for (const char* command : {"list", "report"}) {
     const RunResult run = RunVxutil({command, "--sort", "--users", huge});
     EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.err, "vxutil: " + huge + ": Out of memory\n");
+    EXPECT_EQ(run.err, "vxutil: " + huge + ": more than " + std::to_string(kMostSortedRecords) +
+                           " records cannot be sorted\n");
     EXPECT_EQ(run.out, "");
   }
 }
