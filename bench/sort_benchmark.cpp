@@ -29,7 +29,7 @@ void LoadAndSort(benchmark::State& state) {
     const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
     SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
-    benchmark::DoNotOptimize(&sorted[0]);
+    benchmark::DoNotOptimize(sorted.SlotAt(0));
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -47,21 +47,20 @@ void LoadAndSortLastFirstDescending(benchmark::State& state) {
     const std::int64_t records = UserFileRecordCount(handle, program.Scheme);
     SortedUsers sorted = LoadSortedUsers(handle, records, program.Options, program.Scheme);
     FileClose(handle);
-    benchmark::DoNotOptimize(&sorted[0]);
+    benchmark::DoNotOptimize(sorted.SlotAt(0));
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(LoadAndSortLastFirstDescending)->Arg(32767)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The sort alone by the 31-byte name, the listed users already in memory.
+// The sort alone by the 31-byte name, the loaded names already in memory.
 void SortListedUsersByName(benchmark::State& state) {
   const std::int64_t count = state.range(0);
-  ListedUsers listed;
-  for (const UserRecord& r : MakeUsers(count))
-    listed.push_back(ListedUserOf(r, static_cast<std::uint32_t>(listed.size()), true));
+  LoadedUsers listed;
+  for (const UserRecord& r : MakeUsers(count)) listed.Add(r, true);
   for (auto _ : state) {
     state.PauseTiming();
-    ListedUsers users = listed;
+    LoadedUsers users = listed;
     state.ResumeTiming();
     benchmark::DoNotOptimize(SortUsersByName(std::move(users), 0).size());
   }

@@ -86,11 +86,11 @@ BENCHMARK(ReportPages)->Arg(kBoardSize)->Arg(kMillion)->Unit(benchmark::kMillise
 void ConvertAndSortByName(benchmark::State& state) {
   const std::vector<UserRecord> users = MakeUsers(state.range(0));
   for (auto _ : state) {
-    ListedUsers listed;
-    listed.reserve(users.size());
+    LoadedUsers listed;
+    listed.Reserve(users.size());
     for (UserRecord r : users) {
       ConvertToLastFirst(r);
-      listed.push_back(ListedUserOf(r, static_cast<std::uint32_t>(listed.size()), IsListable(r)));
+      listed.Add(r, IsListable(r));
     }
     benchmark::DoNotOptimize(SortUsersByName(std::move(listed), 1).size());
   }

@@ -94,10 +94,15 @@ Failure WalkNatural(const CommandOptions& options, UserSource& source, OutputFil
 
 Failure TooManyToSort() { return TooManyRecordsFailure(kMostSortedRecords, "sorted"); }
 
+// A stream cannot be read again: its users keep every shown field, 96
+// bytes a record while they sort, so it is held to half a file's limit.
+constexpr std::int64_t kMostSortedFromStream = kMostSortedRecords / 2;
+
 // Name order: every record loaded, converted and sorted as vx sorts them,
 // then `begin`, as vx starts its report only once the users are sorted,
 // and the walk position by position. What is kept of each record is what
-// a listing shows (ListedUser), decided as it is loaded, so `emit` gets a
+// a listing shows, decided as it is loaded (a large file's names only, the
+// rest read again from the file as the walk reaches it), so `emit` gets a
 // record that holds the name, city/state, security level and the last
 // call's first 8 characters, and nothing else: enough for the list and
 // the report, the two outputs in name order.
@@ -109,39 +114,49 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   // once it has brought one record too many. Memory that cannot be had
   // within the limit fails the command with "Out of memory" (RunCommand).
   if (!source.stream && source.count > kMostSortedRecords) return TooManyToSort();
-  ListedUsers users;
-  users.reserve(static_cast<std::size_t>(source.count));
+  const std::int64_t most = source.stream ? kMostSortedFromStream : kMostSortedRecords;
+  LoadedUsers users(source.stream || source.count <= static_cast<std::int64_t>(kFieldsKeptUpTo));
+  users.Reserve(static_cast<std::size_t>(source.count));
   bool tooMany = false;
   Failure failure;
   {
-    // A file hands over no more records than its count, so the users
+    // A file hands over no more records than its count, so the names
     // never move while their pages are made ready; a stream's grow as
     // they come.
-    const PagesInAdvance ready(source.stream ? nullptr : users.data(),
-                               users.capacity() * sizeof(ListedUser));
-    failure = ForEachRecord(source, [&](std::int64_t n, const UserRecord& stored, bool) {
-      if (users.size() >= static_cast<std::size_t>(kMostSortedRecords)) {
+    const PagesInAdvance ready(source.stream ? nullptr : users.NamesBlock(), users.NamesRoom());
+    failure = ForEachRecord(source, [&](std::int64_t, const UserRecord& stored, bool) {
+      if (static_cast<std::int64_t>(users.size()) >= most) {
         tooMany = true;
         return false;
       }
       const Presented p = Present(options, stored);
-      users.push_back(ListedUserOf(p.record, static_cast<std::uint32_t>(n - 1),
-                                   Shown(options, p.record, p.passes)));
+      users.Add(p.record, Shown(options, p.record, p.passes));
       return true;
     });
   }
-  if (tooMany) return TooManyToSort();
+  if (tooMany)
+    return source.stream ? TooManyRecordsFailure(most, "sorted from a stream") : TooManyToSort();
   if (failure) return failure;
   const SortedUsers sorted = SortUsersByName(std::move(users), options.descending ? 1 : 0);
   begin();
+  Failure again;
+  const ReadUsersAgain readAgain = [&source, &again](const UserTake& take) {
+    again = RewindUserSource(source);
+    if (!again)
+      again = ForEachRecord(source, [&take](std::int64_t n, const UserRecord& record, bool) {
+        take(static_cast<std::uint32_t>(n - 1), record);
+        return true;
+      });
+    return !again;
+  };
   ShownRecord shown;
-  ForEachUserInOrder(sorted, [&](const ListedUser& user, bool last) {
+  ForEachUserInOrder(sorted, readAgain, [&](const ListedUser& user, bool last) {
     if (out.Error()) return false;
     if (user.shown) emit(static_cast<std::int64_t>(user.slot) + 1, shown.Of(user));
     after(last);
     return true;
   });
-  return {};
+  return again;
 }
 
 template <typename Begin, typename Emit, typename After>

@@ -324,15 +324,43 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
 }
 
 ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown) {
-  ListedUser user;
+  ShownName name;
+  std::memcpy(name.data(), record.bytes.data() + field_offset::UserName, name.size());
+  return ListedUserFrom(name, ShownFieldsOf(record), slot, shown);
+}
+
+ShownFields ShownFieldsOf(const UserRecord& record) {
+  ShownFields fields;
   const std::uint8_t* bytes = record.bytes.data();
-  std::memcpy(user.name.data(), bytes + field_offset::UserName, user.name.size());
+  std::memcpy(fields.city.data(), bytes + field_offset::CityState, fields.city.size());
+  std::memcpy(fields.lastCall.data(), bytes + field_offset::LastCall, fields.lastCall.size());
+  std::memcpy(fields.level.data(), bytes + field_offset::SecurityLevel, fields.level.size());
+  return fields;
+}
+
+ListedUser ListedUserFrom(const ShownName& name, const ShownFields& fields, std::uint32_t slot,
+                          bool shown) {
+  ListedUser user;
+  user.name = name;
   user.shown = shown ? 1 : 0;
-  std::memcpy(user.city.data(), bytes + field_offset::CityState, user.city.size());
-  std::memcpy(user.lastCall.data(), bytes + field_offset::LastCall, user.lastCall.size());
-  std::memcpy(user.level.data(), bytes + field_offset::SecurityLevel, user.level.size());
+  user.city = fields.city;
+  user.lastCall = fields.lastCall;
+  user.level = fields.level;
   user.slot = slot;
   return user;
+}
+
+void LoadedUsers::Reserve(std::size_t count) {
+  names_.reserve(count);
+  shown_.reserve(count);
+  if (keepFields_) fields_.reserve(count);
+}
+
+void LoadedUsers::Add(const UserRecord& record, bool shown) {
+  ShownName& name = names_.emplace_back();
+  std::memcpy(name.data(), record.bytes.data() + field_offset::UserName, name.size());
+  shown_.push_back(shown);
+  if (keepFields_) fields_.push_back(ShownFieldsOf(record));
 }
 
 const UserRecord& ShownRecord::Of(const ListedUser& user) {
@@ -344,9 +372,9 @@ const UserRecord& ShownRecord::Of(const ListedUser& user) {
   return record_;
 }
 
-SortedUsers SortUsersByName(ListedUsers users, int direction) {
-  const ListedUser* held = users.data();
-  const auto name = [held](std::uint32_t position) { return held[position].name.data(); };
+SortedUsers SortUsersByName(LoadedUsers users, int direction) {
+  const ShownName* held = users.Names();
+  const auto name = [held](std::uint32_t slot) { return held[slot].data(); };
   const std::size_t n = users.size();
   const KeyBlock keys = SortedKeys(MembersOf(name, UserNameWidth, direction), n);
   // The order takes its memory once the keys' second block is free.

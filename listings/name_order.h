@@ -43,9 +43,8 @@ void IndexSort(const std::vector<UserRecord>& table, std::vector<std::int32_t>& 
 // What a listing in name order shows of one record: the name as it is
 // shown (LAST FIRST already applied where asked for), the city/state, the
 // security level as stored and the first 8 characters of the last call,
-// whether the record is shown at all, and its slot in the file. 72 bytes
-// where the record is 128, so that the order of a large file is built in
-// little memory.
+// whether the record is shown at all, and its slot in the file: what the
+// walk in order hands over, a block of users at a time.
 struct ListedUser {
   std::array<std::uint8_t, UserNameWidth> name;
   std::uint8_t shown;  // 1: the listing shows the record, 0: it passes over it
@@ -56,11 +55,25 @@ struct ListedUser {
 };
 static_assert(sizeof(ListedUser) == 72);
 
-// Users as they are loaded, in file order.
-using ListedUsers = std::vector<ListedUser>;
-
 // The shown fields of `record`, in slot `slot`.
 ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown);
+
+// A name as it is shown, the sort's key.
+using ShownName = std::array<std::uint8_t, UserNameWidth>;
+
+// What a listing shows of a record besides its name: 33 bytes.
+struct ShownFields {
+  std::array<std::uint8_t, CityStateWidth> city;
+  std::array<std::uint8_t, 8> lastCall;
+  std::array<std::uint8_t, 2> level;
+};
+static_assert(sizeof(ShownFields) == CityStateWidth + 10);
+
+ShownFields ShownFieldsOf(const UserRecord& record);
+
+// The user in `slot` of that name, those fields and shown or not.
+ListedUser ListedUserFrom(const ShownName& name, const ShownFields& fields, std::uint32_t slot,
+                          bool shown);
 
 // A user as a record holding exactly the fields a listing shows (name,
 // city/state, security level, the last call's first 8 characters), every
@@ -75,58 +88,113 @@ class ShownRecord {
   UserRecord record_{};
 };
 
-// The users in name order: a listing walks them from first to last. The
-// users stay where they were loaded, in file order; the order is a list of
-// their places (4 bytes a user), so that sorting moves no user.
+// Users as they are loaded, in file order: the name as it is shown and
+// whether the listing shows the record, 31 bytes and a bit a user; the
+// other shown fields only when asked for (a small file, or input that
+// cannot be read again), 33 bytes more. A large file's other fields are
+// read again from the file as the walk in order reaches them
+// (listings/users_in_order.h), so that its order is built in little memory.
+class LoadedUsers {
+ public:
+  LoadedUsers() = default;
+  explicit LoadedUsers(bool keepFields) : keepFields_(keepFields) {}
+
+  // Room for `count` users, taken at once.
+  void Reserve(std::size_t count);
+  // The next user: `record`, its name already as shown.
+  void Add(const UserRecord& record, bool shown);
+
+  std::size_t size() const { return names_.size(); }
+  bool KeepsFields() const { return keepFields_; }
+  const ShownName* Names() const { return names_.data(); }
+  // The names' block and its room in bytes, for making its pages ready.
+  void* NamesBlock() { return names_.data(); }
+  std::size_t NamesRoom() const { return names_.capacity() * sizeof(ShownName); }
+
+ private:
+  friend class SortedUsers;
+  bool keepFields_ = false;
+  std::vector<ShownName> names_;
+  std::vector<bool> shown_;
+  std::vector<ShownFields> fields_;  // when keepFields_
+};
+
+// Up to this many records the loaded users keep all their shown fields
+// (32 MiB more than the names alone at the most): a board's file is sorted
+// with no further reads, as a table of its records would be, and a file
+// of a million records as fast as one; a larger file is read again.
+inline constexpr std::size_t kFieldsKeptUpTo = std::size_t{1} << 20;
+
+// The users in name order: a listing walks them from first to last
+// (listings/users_in_order.h). The users stay where they were loaded, in
+// file order; the order is a list of their slots (4 bytes a user), so
+// that sorting moves no user.
 class SortedUsers {
  public:
   using Order = std::vector<std::uint32_t>;
 
   SortedUsers() = default;
-  // `order` holds each place of `users` once.
-  SortedUsers(ListedUsers users, Order order)
+  // `order` holds each slot of `users` once.
+  SortedUsers(LoadedUsers users, Order order)
       : users_(std::move(users)), order_(std::move(order)) {}
 
   std::size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }
-  // The user at place `p` of the order, 0 the first. The users a walk in
-  // order reaches next lie anywhere in memory: each look-up asks for the
-  // one kAhead places on, so that it is at hand when the walk gets there.
-  const ListedUser& operator[](std::size_t p) const {
-    if (p + kAhead < order_.size()) {
-      const auto* ahead = reinterpret_cast<const char*>(&users_[order_[p + kAhead]]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + sizeof(ListedUser) - 1);
+  // Whether every shown field is held; else the walk reads them again.
+  bool HoldsFields() const { return users_.keepFields_; }
+
+  // The slot at place `p` of the order, 0 the first.
+  std::uint32_t SlotAt(std::size_t p) const { return order_[p]; }
+  const ShownName& NameOf(std::uint32_t slot) const { return users_.names_[slot]; }
+  bool ShownOf(std::uint32_t slot) const { return users_.shown_[slot]; }
+  // Only when HoldsFields.
+  const ShownFields& FieldsOf(std::uint32_t slot) const { return users_.fields_[slot]; }
+  // Asks for the held parts of the user at place `p` to be brought near:
+  // the users a walk in order reaches next lie anywhere in memory.
+  void Prefetch(std::size_t p) const {
+    if (p >= order_.size()) return;
+    const std::uint32_t slot = order_[p];
+    const auto* name = reinterpret_cast<const char*>(&users_.names_[slot]);
+    __builtin_prefetch(name);
+    __builtin_prefetch(name + sizeof(ShownName) - 1);
+    if (users_.keepFields_) {
+      const auto* fields = reinterpret_cast<const char*>(&users_.fields_[slot]);
+      __builtin_prefetch(fields);
+      __builtin_prefetch(fields + sizeof(ShownFields) - 1);
     }
-    return users_[order_[p]];
+  }
+  // The user at place `p`, only when HoldsFields.
+  ListedUser operator[](std::size_t p) const {
+    const std::uint32_t slot = order_[p];
+    return ListedUserFrom(NameOf(slot), FieldsOf(slot), slot, ShownOf(slot));
   }
 
  private:
-  static constexpr std::size_t kAhead = 16;
-  ListedUsers users_;
+  LoadedUsers users_;
   Order order_;
 };
 
 // The screen-free core of the sorted order: takes users whose names are
 // already in the form to be shown and puts them in order by the 31-byte
 // name as unsigned bytes, ascending for direction 0 and descending for any
-// other value; users of the same name keep their file order (their places
-// in `users` ascending). The sort runs on a compact array of keys, twelve
-// bytes of the name and the place, sorted by their bytes (radix): a million
-// users sort in a few passes over 32 MB of keys, built from the users read
-// in sequence, on up to four cores at once. Reads no option and no file,
-// so the program and the command-line companion build the same order.
-SortedUsers SortUsersByName(ListedUsers users, int direction);
+// other value; users of the same name keep their file order (their slots
+// ascending). The sort runs on a compact array of keys, twelve bytes of
+// the name and the slot, sorted by their bytes (radix): a million users
+// sort in a few passes over 32 MB of keys, built from the names read in
+// sequence, on up to four cores at once. Reads no option and no file, so
+// the program and the command-line companion build the same order.
+SortedUsers SortUsersByName(LoadedUsers users, int direction);
 
 // From this many users on, the sort and the walk in order run on several
 // cores (platform/parallel_parts.h): below it, starting threads would cost
 // more than they save.
 inline constexpr std::size_t kUsersInPartsFrom = std::size_t{1} << 16;
 
-// The most records the sorted order holds in memory: 576 MiB of listed
-// users, 256 MiB more of keys while they sort (their order, 32 MiB, is
-// made once the keys are gone), so that a sort of any file stays within
-// 1 GiB; far beyond any board's user file.
-inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 23;
+// The most records the sorted order holds: beyond kFieldsKeptUpTo at most
+// 63 bytes a record of names, keys and their second block while they
+// sort, and then 60 bytes of names, order and fields read again, 16 MiB
+// aside (listings/users_in_order.h), so that a sort of any file stays
+// within 1 GiB; far beyond any board's user file.
+inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 24;
 
 }  // namespace vx

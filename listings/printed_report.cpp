@@ -182,13 +182,16 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   if (begun) {
     report.Heading();
     ShownRecord shown;
-    ForEachUserInOrder(sorted, [&](const ListedUser& user, bool last) {
-      if (report.Failed()) return false;
-      StepBoundary();
-      if (user.shown) report.UserLine(shown.Of(user));
-      report.PageStep(last);
-      return true;
-    });
+    // A record that cannot be read again sends the lines before it first,
+    // as the natural order does.
+    ForEachUserInOrder(sorted, ReadSortedUsersAgain(handle, count, scheme, [&] { report.Flush(); }),
+                       [&](const ListedUser& user, bool last) {
+                         if (report.Failed()) return false;
+                         StepBoundary();
+                         if (user.shown) report.UserLine(shown.Of(user));
+                         report.PageStep(last);
+                         return true;
+                       });
     report.Flush();
   }
   FileClose(handle);

@@ -7,6 +7,7 @@
 #include "listings/list_line.h"
 #include "listings/output_options.h"
 #include "listings/user_ordering.h"
+#include "listings/users_in_order.h"
 #include "platform/file_services.h"
 #include "platform/key.h"
 #include "ui/attributes.h"
@@ -184,14 +185,18 @@ void DisplaySortedUserList(const std::string& fileSpec, const OutputOptions& opt
   ListPosition at;
   SetUpListScreen(fileSpec, options, scheme);
   ShownRecord shown;
-  for (std::int64_t p = 0; p < count; ++p) {
-    if (p > 0) StepBoundary();
-    const ListedUser& user = users[static_cast<std::size_t>(p)];
-    if (user.shown) WriteListLine(at, shown.Of(user), kSortedList);
-    if (PageStep(at, p == count - 1, kSortedList, scheme)) {
-      EscEnd(handle, kSortedList);
-      return;
-    }
+  bool first = true, escaped = false;
+  ForEachUserInOrder(users, ReadSortedUsersAgain(handle, count, scheme),
+                     [&](const ListedUser& user, bool last) {
+                       if (!first) StepBoundary();
+                       first = false;
+                       if (user.shown) WriteListLine(at, shown.Of(user), kSortedList);
+                       escaped = PageStep(at, last, kSortedList, scheme);
+                       return !escaped;
+                     });
+  if (escaped) {
+    EscEnd(handle, kSortedList);
+    return;
   }
   NormalEnd(handle, kSortedList);
 }

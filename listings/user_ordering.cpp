@@ -1,6 +1,7 @@
 #include "listings/user_ordering.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <utility>
@@ -15,6 +16,20 @@
 
 namespace vx {
 
+namespace {
+
+// Closes the file, then stops the program with the error of the read
+// that failed; closing resets the error number, which the stop still has
+// to show.
+[[noreturn]] void StopClosed(int handle, const ColourScheme& scheme) {
+  const int error = FileErrorNumber;
+  FileClose(handle);
+  FileErrorNumber = error;
+  FileErrorStop(scheme);
+}
+
+}  // namespace
+
 void ApplyNameOrder(UserRecord& record, const OutputOptions& options) {
   if (options.NameOrderOption == "ON") ConvertToLastFirst(record);
 }
@@ -22,48 +37,64 @@ void ApplyNameOrder(UserRecord& record, const OutputOptions& options) {
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOptions& options,
                             const ColourScheme& scheme) {
   if (recordCount <= 0) return {};
-  // What is listed of every record is held in memory: a file too large
-  // for it is refused with the program's own warning, not ended by a
-  // failed allocation (or one that takes the machine's memory).
-  ListedUsers users;
+  // What the sort needs of every record is held in memory: a file too
+  // large for it is refused with the program's own warning, not ended by
+  // a failed allocation (or one that takes the machine's memory). A small
+  // file keeps every shown field; a large one only its names.
+  LoadedUsers users(recordCount <= static_cast<std::int64_t>(kFieldsKeptUpTo));
+  bool held = false;
   if (recordCount <= kMostSortedRecords) {
     try {
-      users.reserve(static_cast<std::size_t>(recordCount));
+      users.Reserve(static_cast<std::size_t>(recordCount));
+      held = true;
     } catch (const std::bad_alloc&) {
-      users = {};
+      users = LoadedUsers{};
     }
   }
-  if (static_cast<std::int64_t>(users.capacity()) < recordCount) {
+  if (!held) {
     FileClose(handle);
     FileErrorNumber = kOutOfMemory;
     FileErrorStop(scheme);
   }
-  // Exactly recordCount users are added: they never move while their
-  // pages are made ready.
-  const PagesInAdvance ready(users.data(), users.capacity() * sizeof(ListedUser));
   UserRecord record;
-  for (std::int64_t r = 1; r <= recordCount; ++r) {
-    if (r > 1) StepBoundary();
-    // Every record read is whole: one that reads short stops the program
-    // below, so the slot needs no clearing first (clearing it cost as
-    // much as the rest of the load).
-    if (!FetchUserRecord(handle, r, record)) {
-      // The file is closed before the program stops; closing resets the
-      // error number, which the stop still has to show.
-      const int error = FileErrorNumber;
-      FileClose(handle);
-      FileErrorNumber = error;
-      FileErrorStop(scheme);
+  {
+    // Exactly recordCount users are added: their names never move while
+    // their pages are made ready.
+    const PagesInAdvance ready(users.NamesBlock(), users.NamesRoom());
+    for (std::int64_t r = 1; r <= recordCount; ++r) {
+      if (r > 1) StepBoundary();
+      // Every record read is whole: one that reads short stops the program
+      // below, so the record needs no clearing first (clearing it cost as
+      // much as the rest of the load).
+      if (!FetchUserRecord(handle, r, record)) StopClosed(handle, scheme);
+      // The conversion is made once, before sorting: the sort key is the
+      // name as it will be shown, and listability is that of the converted
+      // record. The option is read for every record, so an F3 pressed
+      // during the load applies from the next record on.
+      ApplyNameOrder(record, options);
+      users.Add(record, IsListable(record));
     }
-    // The conversion is made once, before sorting: the sort key is the
-    // name as it will be shown, and listability is that of the converted
-    // record. The option is read for every record, so an F3 pressed during
-    // the load applies from the next record on.
-    ApplyNameOrder(record, options);
-    users.push_back(ListedUserOf(record, static_cast<std::uint32_t>(r - 1), IsListable(record)));
   }
   const int direction = options.DirectionOption == "OFF" ? 0 : 1;
   return SortUsersByName(std::move(users), direction);
+}
+
+ReadUsersAgain ReadSortedUsersAgain(int handle, std::int64_t recordCount,
+                                    const ColourScheme& scheme, std::function<void()> beforeStop) {
+  return [handle, recordCount, &scheme, beforeStop = std::move(beforeStop)](const UserTake& take) {
+    UserRecord record;
+    for (std::int64_t r = 1; r <= recordCount; ++r) {
+      if (r > 1) StepBoundary();
+      if (!FetchUserRecord(handle, r, record)) {
+        const int error = FileErrorNumber;
+        if (beforeStop) beforeStop();
+        FileErrorNumber = error;
+        StopClosed(handle, scheme);
+      }
+      take(static_cast<std::uint32_t>(r - 1), record);
+    }
+    return true;
+  };
 }
 
 }  // namespace vx

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "listings/name_order.h"
 #include "listings/output_options.h"
+#include "listings/users_in_order.h"
 #include "ui/colour_scheme.h"
 #include "userfile/user_record.h"
 
@@ -20,11 +22,21 @@ void ApplyNameOrder(UserRecord& record, const OutputOptions& options);
 
 // Every record of the open user file as a listing shows it, names
 // converted when NameOrderOption is "ON", sorted by name in the direction
-// of DirectionOption (SortUsersByName). A record that cannot be read closes
-// the file and stops the program (FileErrorStop); so does a file of more
-// than kMostSortedRecords records, or one whose users cannot be held, with
-// "Out of memory" (14), before anything is read.
+// of DirectionOption (SortUsersByName); a large file's users hold their
+// names only, the rest is read again as they are walked
+// (ReadSortedUsersAgain). A record that cannot be read closes the file and
+// stops the program (FileErrorStop); so does a file of more than
+// kMostSortedRecords records, or one whose users cannot be held, with "Out
+// of memory" (14), before anything is read.
 SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOptions& options,
                             const ColourScheme& scheme);
+
+// The open user file's records read again for the walk in order
+// (ForEachUserInOrder), a step boundary between two records. A record that
+// cannot be read runs `beforeStop` (the report sends the lines it has
+// gathered), closes the file and stops the program (FileErrorStop).
+ReadUsersAgain ReadSortedUsersAgain(int handle, std::int64_t recordCount,
+                                    const ColourScheme& scheme,
+                                    std::function<void()> beforeStop = {});
 
 }  // namespace vx

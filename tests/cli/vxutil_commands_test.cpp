@@ -499,9 +499,11 @@ TEST_F(VxutilCommands, ASortBeyondItsLimitIsRefusedWithTheLimitsOwnMessage) {
 // Memory the sort itself cannot get, once the users are loaded, fails the
 // command with the same words, not by ending the program. The address
 // space is limited (prlimit, of util-linux) to what a small sort takes
-// plus the 72 bytes a user of a larger file: the users fit, their keys do
-// not; with room for the keys the same command succeeds. The sanitizers'
-// shadow memory takes any such limit, so their build skips this.
+// plus the 64 bytes a user of a larger file is loaded in (its name and
+// the other shown fields) and a thread's stack: the users fit, their keys
+// do not; with room for their keys too, and the stacks of the sort's
+// threads, the same command succeeds. The sanitizers' shadow memory takes
+// any such limit, so their build skips this.
 TEST_F(VxutilCommands, MemoryTheSortCannotGetFailsTheCommandWithOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
@@ -518,21 +520,22 @@ TEST_F(VxutilCommands, MemoryTheSortCannotGetFailsTheCommandWithOutOfMemory) {
     if (limited(mib * kMiB, {"list", "--sort", "--users", dir.Path("USERS")}).status == 0)
       base = mib * kMiB;
   ASSERT_GT(base, 0);
-  constexpr std::int64_t kUsers = 400000;  // 29 MB of listed users, 14 MB of keys and order
+  constexpr std::int64_t kUsers = 400000;  // 26 MB of users, 13 MB of keys
   const std::string large = dir.Path("large");
   const int fd = open(large.c_str(), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kUsers * 128)), 0);
   close(fd);
-  const std::int64_t users = kUsers * static_cast<std::int64_t>(sizeof(ListedUser));
+  const std::int64_t users =
+      kUsers * static_cast<std::int64_t>(sizeof(ShownName) + sizeof(ShownFields));
   for (const char* command : {"list", "report"}) {
     const RunResult failed =
-        limited(base + users + 4 * kMiB, {command, "--sort", "--users", large});
+        limited(base + users + 8 * kMiB, {command, "--sort", "--users", large});
     EXPECT_EQ(failed.status, 2) << command << ": " << failed.err;
     EXPECT_EQ(failed.err, "vxutil: " + large + ": Out of memory\n");
     EXPECT_EQ(failed.out, "");
     const RunResult roomy =
-        limited(base + users + 24 * kMiB, {command, "--sort", "--users", large});
+        limited(base + users + kUsers * 32 + 40 * kMiB, {command, "--sort", "--users", large});
     EXPECT_EQ(roomy.status, 0) << command << ": " << roomy.err;
   }
 }

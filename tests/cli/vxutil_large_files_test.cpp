@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,19 +32,27 @@ constexpr bool kMemoryMeasured = true;
 
 constexpr long kMiB = 1024;  // ru_maxrss counts KiB
 
-// `count` records, each a user of its own name ("USER 0000001" ...), with
+// `count` records, each a user of its own name ("USER 00000001" ...), with
 // real dates, written in large pieces; record `twin`, when not 0, takes
-// the name of record 1.
-bool WriteDistinctUsers(const std::string& path, std::int64_t count, std::int64_t twin = 0) {
+// the name of record 1. Scrambled, the names come in an order unlike the
+// file's, and every user has a city and a level of its own.
+bool WriteDistinctUsers(const std::string& path, std::int64_t count, std::int64_t twin = 0,
+                        bool scrambled = false) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   crafted::User user;
   std::string block;
   bool written = true;
   for (std::int64_t r = 1; r <= count && written; ++r) {
+    // A prime modulus: every r below it gives a number of its own.
+    const long long number = scrambled ? r * 7919 % 100000007 : (r == twin ? 1 : r);
     char name[32];
-    std::snprintf(name, sizeof name, "USER %07lld", static_cast<long long>(r == twin ? 1 : r));
+    std::snprintf(name, sizeof name, "USER %08lld", number);
     user.name = name;
+    if (scrambled) {
+      user.city = "CITY " + std::to_string(r);
+      user.level = static_cast<int>(1 + r % 300);
+    }
     block += crafted::Record(user);
     if (block.size() >= (std::size_t{1} << 20) || r == count) {
       written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
@@ -61,6 +71,26 @@ bool WriteSparse(const std::string& path, std::int64_t records) {
 }
 
 constexpr std::int64_t kTwoMillion = 2'000'000;
+
+// Whether two files hold the same bytes, read a piece at a time: a child's
+// peak memory counts this process's peak at its start, which must stay
+// small.
+bool SameFiles(const std::string& a, const std::string& b) {
+  std::FILE* fa = std::fopen(a.c_str(), "rb");
+  std::FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa != nullptr && fb != nullptr;
+  std::vector<char> pa(1 << 20), pb(1 << 20);
+  while (same) {
+    const std::size_t ga = std::fread(pa.data(), 1, pa.size(), fa);
+    const std::size_t gb = std::fread(pb.data(), 1, pb.size(), fb);
+    same = ga == gb &&
+           std::equal(pa.begin(), pa.begin() + static_cast<std::ptrdiff_t>(ga), pb.begin());
+    if (ga == 0) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
+}
 
 TEST(VxutilLargeFiles, CheckAndStatsOfTwoMillionDistinctNamesStayWithin64MiB) {
   TempDir dir;
@@ -86,13 +116,40 @@ TEST(VxutilLargeFiles, TheFirstAndTheLastRecordOfTwoMillionAreFoundToShareTheirN
   ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion, kTwoMillion));
   const RunResult check = RunVxutil({"check", "-u", users});
   EXPECT_EQ(check.status, 3) << check.err;
-  EXPECT_NE(check.out.find("duplicate names: 1\n  \"USER 0000001\": records 1, 2000000\n"),
+  EXPECT_NE(check.out.find("duplicate names: 1\n  \"USER 00000001\": records 1, 2000000\n"),
             std::string::npos)
       << check.out.substr(0, 400);
   const RunResult stats = RunVxutil({"stats", "--json", "-u", users});
   EXPECT_NE(stats.out.find("\"DuplicateNames\": 1,\n  \"DuplicateNameRecords\": 2,"),
             std::string::npos)
       << stats.out;
+}
+
+// A sorted report and list of two million users, their names in an order
+// unlike the file's: the fields besides the names read again from the
+// file, a window of the order at a time, give the same bytes as a stream,
+// which keeps every field as it comes; within 64 MiB and 64 bytes a user.
+TEST(VxutilLargeFiles, ASortOfTwoMillionUsersReadAgainEqualsTheSortOfTheStream) {
+  TempDir dir;
+  const std::string users = dir.Path("USERS");
+  ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion, 0, true));
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"report", "--sort"},
+                                                  {"list", "--sort", "--desc", "--last-first"}}) {
+    std::vector<std::string> direct = command;
+    direct.insert(direct.end(), {"-u", users, "-o", dir.Path("direct")});
+    const RunResult run = RunVxutil(direct);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string piped = "cat \"$1\" | \"$2\"";
+    for (const std::string& word : command) piped += " " + word;
+    const RunResult stream = RunProgram("/bin/sh", {"-c", piped + " -u - -o \"$3\"", "sh", users,
+                                                    VXUTIL_BINARY, dir.Path("piped")});
+    ASSERT_EQ(stream.status, 0) << stream.err;
+    EXPECT_GT(std::filesystem::file_size(dir.Path("direct")), std::uintmax_t{70} * kTwoMillion);
+    EXPECT_TRUE(SameFiles(dir.Path("direct"), dir.Path("piped"))) << command[0];
+    if (kMemoryMeasured) {
+      EXPECT_LE(run.maxResidentKiB, 64 * kMiB + 64 * kTwoMillion / 1024) << command[0];
+    }
+  }
 }
 
 // Endless input ends by itself at the record limit, in bounded memory.

@@ -243,9 +243,9 @@ TEST(SortUsersByName, OrdersAsAStableSortOfTheNamesInBothDirections) {
     spread.push_back(Named(name));
   }
   for (const std::vector<UserRecord>* table : {&patterned, &tying, &sharing, &spread}) {
-    ListedUsers listed;
+    LoadedUsers listed(true);
     for (std::uint32_t slot = 0; slot < table->size(); ++slot)
-      listed.push_back(ListedUserOf((*table)[slot], slot, slot % 5 != 0));
+      listed.Add((*table)[slot], slot % 5 != 0);
     for (int direction : {0, 1}) {
       const std::vector<std::uint32_t> expected = StableNameOrder(*table, direction);
       const SortedUsers sorted = SortUsersByName(listed, direction);
