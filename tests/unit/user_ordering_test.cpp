@@ -375,5 +375,42 @@ TEST_F(UserOrderingTest, AFailedReadClosesTheFileThenStopsWithItsError) {
   EXPECT_EQ(FileErrorNumber, 52);  // already closed
 }
 
+// The records read again for the walk come whole, each with its slot, in
+// file order; one that cannot be read any more (the file was cut short
+// since the load) runs the caller's last step, closes the file and stops
+// the program with its error.
+TEST_F(UserOrderingTest, ReadingAgainHandsEveryRecordInTurnOrClosesAndStops) {
+  const std::vector<UserRecord> records = {Named("A", 1), Named("B", 2), Named("C", 3)};
+  drive.Write("USERS", Bytes(records));
+  int handle = OpenUserFile("D:\\USERS", scheme);
+  std::vector<std::uint32_t> slots;
+  EXPECT_TRUE(ReadSortedUsersAgain(handle, 3, scheme)([&](std::uint32_t slot, const UserRecord& r) {
+    slots.push_back(slot);
+    EXPECT_EQ(r.bytes, records[slot].bytes);
+  }));
+  EXPECT_EQ(slots, (std::vector<std::uint32_t>{0, 1, 2}));
+  FileClose(handle);
+
+  handle = OpenUserFile("D:\\USERS", scheme);
+  drive.Write("USERS", Bytes({records[0]}) + std::string(65, 'x'));
+  terminal.Type(CharKey(13));  // the key FatalExit waits for
+  bool flushed = false, ended = false;
+  slots.clear();
+  try {
+    ReadSortedUsersAgain(handle, 3, scheme, [&] { flushed = true; })(
+        [&](std::uint32_t slot, const UserRecord&) { slots.push_back(slot); });
+  } catch (const ProgramEnd&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(slots, std::vector<std::uint32_t>{0});
+  bool shown = false;
+  for (int r = 1; r <= 25; ++r) shown |= ScreenText(r).find("Input past end") != std::string::npos;
+  EXPECT_TRUE(shown);
+  FileClose(handle);
+  EXPECT_EQ(FileErrorNumber, 52);  // already closed
+}
+
 }  // namespace
 }  // namespace vx::test
