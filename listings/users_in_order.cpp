@@ -88,8 +88,7 @@ void FieldsInOrder::Prefetch(std::size_t p) const {
 }
 
 UsersInOrder::UsersInOrder(const SortedUsers& sorted, const FieldsInOrder& fields)
-    : sorted_(sorted),
-      fields_(fields),
+    : fields_(fields),
       blocks_((fields.End() - fields.First() + kBlock - 1) / kBlock) {
   const std::size_t helpers = sorted.size() >= kUsersInPartsFrom ? ParallelParts() - 1 : 0;
   planned_ = helpers;

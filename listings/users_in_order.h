@@ -94,7 +94,6 @@ class UsersInOrder {
   std::size_t Gather(std::size_t block, ListedUser* into) const;
   void Help(std::size_t helper);
 
-  const SortedUsers& sorted_;
   const FieldsInOrder& fields_;
   std::size_t blocks_;
   std::size_t next_ = 0;     // the block the walk takes next
