@@ -120,10 +120,10 @@ Failure WalkSorted(const CommandOptions& options, UserSource& source, OutputFile
   bool tooMany = false;
   Failure failure;
   {
-    // A file hands over no more records than its count, so the names
+    // A file hands over no more records than its count, so the users
     // never move while their pages are made ready; a stream's grow as
     // they come.
-    const PagesInAdvance ready(source.stream ? nullptr : users.NamesBlock(), users.NamesRoom());
+    const PagesInAdvance ready(source.stream ? nullptr : users.Block(), users.Room());
     failure = ForEachRecord(source, [&](std::int64_t, const UserRecord& stored, bool) {
       if (static_cast<std::int64_t>(users.size()) >= most) {
         tooMany = true;

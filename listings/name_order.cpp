@@ -351,16 +351,18 @@ ListedUser ListedUserFrom(const ShownName& name, const ShownFields& fields, std:
 }
 
 void LoadedUsers::Reserve(std::size_t count) {
-  names_.reserve(count);
+  if (keepFields_)
+    kept_.reserve(count);
+  else
+    names_.reserve(count);
   shown_.reserve(count);
-  if (keepFields_) fields_.reserve(count);
 }
 
 void LoadedUsers::Add(const UserRecord& record, bool shown) {
-  ShownName& name = names_.emplace_back();
+  ShownName& name = keepFields_ ? kept_.emplace_back().name : names_.emplace_back();
   std::memcpy(name.data(), record.bytes.data() + field_offset::UserName, name.size());
+  if (keepFields_) kept_.back().fields = ShownFieldsOf(record);
   shown_.push_back(shown);
-  if (keepFields_) fields_.push_back(ShownFieldsOf(record));
 }
 
 const UserRecord& ShownRecord::Of(const ListedUser& user) {
@@ -373,8 +375,7 @@ const UserRecord& ShownRecord::Of(const ListedUser& user) {
 }
 
 SortedUsers SortUsersByName(LoadedUsers users, int direction) {
-  const ShownName* held = users.Names();
-  const auto name = [held](std::uint32_t slot) { return held[slot].data(); };
+  const auto name = [&users](std::uint32_t slot) { return users.NameOf(slot).data(); };
   const std::size_t n = users.size();
   const KeyBlock keys = SortedKeys(MembersOf(name, UserNameWidth, direction), n);
   // The order takes its memory once the keys' second block is free.

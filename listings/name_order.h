@@ -61,7 +61,7 @@ ListedUser ListedUserOf(const UserRecord& record, std::uint32_t slot, bool shown
 // A name as it is shown, the sort's key.
 using ShownName = std::array<std::uint8_t, UserNameWidth>;
 
-// What a listing shows of a record besides its name: 33 bytes.
+// What a listing shows of a record besides its name: 34 bytes.
 struct ShownFields {
   std::array<std::uint8_t, CityStateWidth> city;
   std::array<std::uint8_t, 8> lastCall;
@@ -90,10 +90,12 @@ class ShownRecord {
 
 // Users as they are loaded, in file order: the name as it is shown and
 // whether the listing shows the record, 31 bytes and a bit a user; the
-// other shown fields only when asked for (a small file, or input that
-// cannot be read again), 33 bytes more. A large file's other fields are
-// read again from the file as the walk in order reaches them
-// (listings/users_in_order.h), so that its order is built in little memory.
+// other shown fields (34 bytes) only when asked for (a small file, or input that
+// cannot be read again), beside the name, so that the walk in order
+// finds all of a user at one place. A large file's
+// other fields are read again from the file as the walk in order reaches
+// them (listings/users_in_order.h), so that its order is built in little
+// memory.
 class LoadedUsers {
  public:
   LoadedUsers() = default;
@@ -104,19 +106,31 @@ class LoadedUsers {
   // The next user: `record`, its name already as shown.
   void Add(const UserRecord& record, bool shown);
 
-  std::size_t size() const { return names_.size(); }
+  std::size_t size() const { return shown_.size(); }
   bool KeepsFields() const { return keepFields_; }
-  const ShownName* Names() const { return names_.data(); }
-  // The names' block and its room in bytes, for making its pages ready.
-  void* NamesBlock() { return names_.data(); }
-  std::size_t NamesRoom() const { return names_.capacity() * sizeof(ShownName); }
+  const ShownName& NameOf(std::uint32_t slot) const {
+    return keepFields_ ? kept_[slot].name : names_[slot];
+  }
+  // The block the users are loaded into and its room in bytes, for making
+  // its pages ready.
+  void* Block() { return keepFields_ ? static_cast<void*>(kept_.data()) : names_.data(); }
+  std::size_t Room() const {
+    return keepFields_ ? kept_.capacity() * sizeof(KeptUser)
+                       : names_.capacity() * sizeof(ShownName);
+  }
 
  private:
   friend class SortedUsers;
+  struct KeptUser {
+    ShownName name;
+    ShownFields fields;
+  };
+  static_assert(sizeof(KeptUser) == UserNameWidth + sizeof(ShownFields));
+
   bool keepFields_ = false;
-  std::vector<ShownName> names_;
+  std::vector<ShownName> names_;  // without keepFields_
+  std::vector<KeptUser> kept_;    // with keepFields_
   std::vector<bool> shown_;
-  std::vector<ShownFields> fields_;  // when keepFields_
 };
 
 // Up to this many records the loaded users keep all their shown fields
@@ -145,23 +159,18 @@ class SortedUsers {
 
   // The slot at place `p` of the order, 0 the first.
   std::uint32_t SlotAt(std::size_t p) const { return order_[p]; }
-  const ShownName& NameOf(std::uint32_t slot) const { return users_.names_[slot]; }
+  const ShownName& NameOf(std::uint32_t slot) const { return users_.NameOf(slot); }
   bool ShownOf(std::uint32_t slot) const { return users_.shown_[slot]; }
   // Only when HoldsFields.
-  const ShownFields& FieldsOf(std::uint32_t slot) const { return users_.fields_[slot]; }
+  const ShownFields& FieldsOf(std::uint32_t slot) const { return users_.kept_[slot].fields; }
   // Asks for the held parts of the user at place `p` to be brought near:
   // the users a walk in order reaches next lie anywhere in memory.
   void Prefetch(std::size_t p) const {
     if (p >= order_.size()) return;
-    const std::uint32_t slot = order_[p];
-    const auto* name = reinterpret_cast<const char*>(&users_.names_[slot]);
-    __builtin_prefetch(name);
-    __builtin_prefetch(name + sizeof(ShownName) - 1);
-    if (users_.keepFields_) {
-      const auto* fields = reinterpret_cast<const char*>(&users_.fields_[slot]);
-      __builtin_prefetch(fields);
-      __builtin_prefetch(fields + sizeof(ShownFields) - 1);
-    }
+    const auto* user = reinterpret_cast<const char*>(&NameOf(order_[p]));
+    __builtin_prefetch(user);
+    __builtin_prefetch(
+        user + (users_.keepFields_ ? sizeof(LoadedUsers::KeptUser) : sizeof(ShownName)) - 1);
   }
   // The user at place `p`, only when HoldsFields.
   ListedUser operator[](std::size_t p) const {
@@ -192,7 +201,7 @@ inline constexpr std::size_t kUsersInPartsFrom = std::size_t{1} << 16;
 
 // The most records the sorted order holds: beyond kFieldsKeptUpTo at most
 // 63 bytes a record of names, keys and their second block while they
-// sort, and then 60 bytes of names, order and fields read again, 16 MiB
+// sort, and then 63 bytes of names, order and fields read again, 16 MiB
 // aside (listings/users_in_order.h), so that a sort of any file stays
 // within 1 GiB; far beyond any board's user file.
 inline constexpr std::int64_t kMostSortedRecords = std::int64_t{1} << 24;

@@ -58,9 +58,9 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
   }
   UserRecord record;
   {
-    // Exactly recordCount users are added: their names never move while
-    // their pages are made ready.
-    const PagesInAdvance ready(users.NamesBlock(), users.NamesRoom());
+    // Exactly recordCount users are added: they never move while their
+    // pages are made ready.
+    const PagesInAdvance ready(users.Block(), users.Room());
     for (std::int64_t r = 1; r <= recordCount; ++r) {
       if (r > 1) StepBoundary();
       // Every record read is whole: one that reads short stops the program

@@ -12,10 +12,11 @@ namespace vx {
 namespace {
 
 // What a window holds besides the order: a fixed part, and a part that
-// grows with the order, so that a large order is read again in two or
-// three windows and the whole stays within 64 bytes a user.
+// grows with the order, so that an order of up to two million users is
+// read again once, a larger one in two windows, and the whole stays
+// within 64 bytes a user and 16 MiB.
 constexpr std::size_t kWindowFixedBytes = std::size_t{16} << 20;
-constexpr std::size_t kWindowBytesPerUser = 24;
+constexpr std::size_t kWindowBytesPerUser = 27;
 
 }  // namespace
 
@@ -88,8 +89,7 @@ void FieldsInOrder::Prefetch(std::size_t p) const {
 }
 
 UsersInOrder::UsersInOrder(const SortedUsers& sorted, const FieldsInOrder& fields)
-    : fields_(fields),
-      blocks_((fields.End() - fields.First() + kBlock - 1) / kBlock) {
+    : fields_(fields), blocks_((fields.End() - fields.First() + kBlock - 1) / kBlock) {
   const std::size_t helpers = sorted.size() >= kUsersInPartsFrom ? ParallelParts() - 1 : 0;
   planned_ = helpers;
   if (helpers > 0) slotCount_ = helpers * kBlocksAheadPerHelper;

@@ -47,7 +47,7 @@ class FieldsInOrder {
   ListedUser At(std::size_t p) const;
   // Asks for what At(p) reads to be brought near.
   void Prefetch(std::size_t p) const;
-  // Places a window holds: 16 MiB, and 24 bytes a user of the order, of
+  // Places a window holds: 16 MiB, and 27 bytes a user of the order, of
   // fields; whole blocks of the walk.
   static std::size_t WindowFor(std::size_t users);
 
