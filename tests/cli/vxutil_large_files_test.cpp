@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/duplicate_names.h"
+#include "cli/user_file_check.h"
 #include "crafted_users.h"
 #include "listings/name_order.h"
 #include "vxutil_run.h"
@@ -123,6 +124,58 @@ TEST(VxutilLargeFiles, TheFirstAndTheLastRecordOfTwoMillionAreFoundToShareTheirN
   EXPECT_NE(stats.out.find("\"DuplicateNames\": 1,\n  \"DuplicateNameRecords\": 2,"),
             std::string::npos)
       << stats.out;
+}
+
+// Read from a pipe, the names are kept as they come instead of being read
+// again: the same report, the shared name found across two million.
+TEST(VxutilLargeFiles, CheckOfAStreamKeepsItsNamesAndFindsTheSame) {
+  TempDir dir;
+  const std::string users = dir.Path("USERS");
+  ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion, kTwoMillion));
+  const RunResult direct = RunVxutil({"check", "-u", users});
+  const RunResult stream =
+      RunProgram("/bin/sh", {"-c", "cat \"$1\" | \"$2\" check -u -", "sh", users, VXUTIL_BINARY});
+  EXPECT_EQ(stream.status, 3) << stream.err;
+  EXPECT_EQ(stream.out, direct.out);
+  EXPECT_NE(stream.out.find("\"USER 00000001\": records 1, 2000000\n"), std::string::npos);
+}
+
+// Dates that name no real day are listed up to the limit of a kind, the
+// rest counted; every one is a problem.
+TEST(VxutilLargeFiles, CheckListsAtMostItsLimitOfOneKindAndCountsTheRest) {
+  TempDir dir;
+  const std::string users = dir.Path("USERS");
+  const auto count = static_cast<std::int64_t>(cli::kMostListedFindings) + 2;
+  {
+    std::FILE* file = std::fopen(users.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    crafted::User user;
+    user.lastCall = "13-45-94 10:30";
+    std::string block;
+    for (std::int64_t r = 1; r <= count; ++r) {
+      user.name = "USER " + std::to_string(r);
+      block += crafted::Record(user);
+    }
+    ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+  const RunResult run = RunVxutil({"check", "-u", users});
+  EXPECT_EQ(run.status, 3);
+  const std::string listed = "impossible dates: " + std::to_string(count) + "\n";
+  const std::size_t from = run.out.find(listed);
+  ASSERT_NE(from, std::string::npos) << run.out.substr(0, 300);
+  const std::string last = "  record " + std::to_string(cli::kMostListedFindings) +
+                           ": last call \"13-45-94\"\n"
+                           "  and 2 more\n"
+                           "names with control bytes: none\n"
+                           "result: " +
+                           std::to_string(count) + " problems\n";
+  EXPECT_TRUE(run.out.ends_with(last)) << run.out.substr(run.out.size() - 200);
+  std::size_t lines = 0;
+  for (std::size_t at = run.out.find("  record ", from); at != std::string::npos;
+       at = run.out.find("  record ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, cli::kMostListedFindings);
 }
 
 // A sorted report and list of two million users, their names in an order
