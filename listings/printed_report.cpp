@@ -182,9 +182,16 @@ void PrintSortedUserList(const std::string&, const std::string& userFileSpec,
   if (begun) {
     report.Heading();
     ShownRecord shown;
-    // A record that cannot be read again sends the lines before it first,
-    // as the natural order does.
-    ForEachUserInOrder(sorted, ReadSortedUsersAgain(handle, count, scheme, [&] { report.Flush(); }),
+    // A record that cannot be read again keeps the lines before it, as in
+    // natural order: they are sent and the report ends there.
+    const auto endHere = [&] {
+      report.Flush();
+      if (report.Failed())
+        job.Abort();
+      else
+        job.End();
+    };
+    ForEachUserInOrder(sorted, ReadSortedUsersAgain(handle, count, scheme, endHere),
                        [&](const ListedUser& user, bool last) {
                          if (report.Failed()) return false;
                          StepBoundary();

@@ -3,8 +3,9 @@
 // whole of such a file, endless input stopped at the record limit, and
 // files beyond a limit refused with the limit's own message. The files
 // live in /tmp and go with the test; a memory figure is the child's peak
-// resident size, which the sanitizers' shadow memory makes meaningless, so
-// their build skips those assertions.
+// resident size, which the sanitizers' shadow memory makes meaningless.
+// Their build, many times slower, skips the runs of millions of records:
+// the same code is checked there on the unit tests' smaller orders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,6 +31,9 @@ constexpr bool kMemoryMeasured = false;
 #else
 constexpr bool kMemoryMeasured = true;
 #endif
+
+constexpr const char* kMillionsSkipped =
+    "millions of records, many times slower under the sanitizers";
 
 constexpr long kMiB = 1024;  // ru_maxrss counts KiB
 
@@ -94,6 +98,7 @@ bool SameFiles(const std::string& a, const std::string& b) {
 }
 
 TEST(VxutilLargeFiles, CheckAndStatsOfTwoMillionDistinctNamesStayWithin64MiB) {
+  if (!kMemoryMeasured) GTEST_SKIP() << kMillionsSkipped;
   TempDir dir;
   const std::string users = dir.Path("USERS");
   ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion));
@@ -112,6 +117,7 @@ TEST(VxutilLargeFiles, CheckAndStatsOfTwoMillionDistinctNamesStayWithin64MiB) {
 // The last record shares the first one's name: the two are found across
 // the whole file, the names read again from it, and nothing else is.
 TEST(VxutilLargeFiles, TheFirstAndTheLastRecordOfTwoMillionAreFoundToShareTheirName) {
+  if (!kMemoryMeasured) GTEST_SKIP() << kMillionsSkipped;
   TempDir dir;
   const std::string users = dir.Path("USERS");
   ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion, kTwoMillion));
@@ -129,6 +135,7 @@ TEST(VxutilLargeFiles, TheFirstAndTheLastRecordOfTwoMillionAreFoundToShareTheirN
 // Read from a pipe, the names are kept as they come instead of being read
 // again: the same report, the shared name found across two million.
 TEST(VxutilLargeFiles, CheckOfAStreamKeepsItsNamesAndFindsTheSame) {
+  if (!kMemoryMeasured) GTEST_SKIP() << kMillionsSkipped;
   TempDir dir;
   const std::string users = dir.Path("USERS");
   ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion, kTwoMillion));
@@ -183,6 +190,7 @@ TEST(VxutilLargeFiles, CheckListsAtMostItsLimitOfOneKindAndCountsTheRest) {
 // file, a window of the order at a time, give the same bytes as a stream,
 // which keeps every field as it comes; within 64 MiB and 64 bytes a user.
 TEST(VxutilLargeFiles, ASortOfTwoMillionUsersReadAgainEqualsTheSortOfTheStream) {
+  if (!kMemoryMeasured) GTEST_SKIP() << kMillionsSkipped;
   TempDir dir;
   const std::string users = dir.Path("USERS");
   ASSERT_TRUE(WriteDistinctUsers(users, kTwoMillion, 0, true));
@@ -207,6 +215,7 @@ TEST(VxutilLargeFiles, ASortOfTwoMillionUsersReadAgainEqualsTheSortOfTheStream) 
 
 // Endless input ends by itself at the record limit, in bounded memory.
 TEST(VxutilLargeFiles, CheckAndStatsOfEndlessInputStopAtTheirLimitWithItsMessage) {
+  if (!kMemoryMeasured) GTEST_SKIP() << kMillionsSkipped;
   const std::string limit = std::to_string(cli::kMostTalliedRecords);
   for (const auto& [command, what] : std::vector<std::pair<std::string, std::string>>{
            {"check", "checked"}, {"stats", "counted"}}) {
