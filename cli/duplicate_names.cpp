@@ -158,6 +158,13 @@ Failure DuplicateNames::Resolve() {
   }
   std::sort(names_.begin(), names_.end(),
             [this](const Name& a, const Name& b) { return records_[a.from] < records_[b.from]; });
+  // Only the names found are needed from here on: the keys and the names
+  // compared go, so that what is written of the findings has the room.
+  keys_ = {};
+  kept_.clear();
+  kept_.shrink_to_fit();
+  reread_ = {};
+  rereadNames_ = {};
   return {};
 }
 
