@@ -94,10 +94,6 @@ Failure WalkNatural(const CommandOptions& options, UserSource& source, OutputFil
 
 Failure TooManyToSort() { return TooManyRecordsFailure(kMostSortedRecords, "sorted"); }
 
-// A stream cannot be read again: its users keep every shown field, 96
-// bytes a record while they sort, so it is held to half a file's limit.
-constexpr std::int64_t kMostSortedFromStream = kMostSortedRecords / 2;
-
 // Name order: every record loaded, converted and sorted as vx sorts them,
 // then `begin`, as vx starts its report only once the users are sorted,
 // and the walk position by position. What is kept of each record is what

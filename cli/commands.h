@@ -2,12 +2,14 @@
 // reads and writes, and the exit status it ends with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "cli/failure.h"
 #include "cli/output_file.h"
 #include "cli/record_filter.h"
+#include "listings/name_order.h"
 
 namespace vx::cli {
 
@@ -22,6 +24,11 @@ enum ExitStatus : int {
 };
 
 enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats, Diff, Print };
+
+// The most records list and report sort from a stream: it cannot be read
+// again, so its users keep every shown field, 97 bytes a record while they
+// sort, and it is held to half a file's limit (kMostSortedRecords).
+inline constexpr std::int64_t kMostSortedFromStream = kMostSortedRecords / 2;
 
 // The form of the stats command's text.
 enum class StatsForm { Table, Chart, Json };

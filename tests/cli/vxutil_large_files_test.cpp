@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/duplicate_names.h"
 #include "cli/user_file_check.h"
 #include "crafted_users.h"
@@ -213,20 +214,29 @@ TEST(VxutilLargeFiles, ASortOfTwoMillionUsersReadAgainEqualsTheSortOfTheStream) 
   }
 }
 
-// Endless input ends by itself at the record limit, in bounded memory.
-TEST(VxutilLargeFiles, CheckAndStatsOfEndlessInputStopAtTheirLimitWithItsMessage) {
+// Endless input ends by itself at the record limit, in bounded memory:
+// check and stats at theirs, the sorted commands at a stream's.
+TEST(VxutilLargeFiles, EndlessInputStopsAtItsLimitWithItsMessage) {
   if (!kMemoryMeasured) GTEST_SKIP() << kMillionsSkipped;
-  const std::string limit = std::to_string(cli::kMostTalliedRecords);
-  for (const auto& [command, what] : std::vector<std::pair<std::string, std::string>>{
-           {"check", "checked"}, {"stats", "counted"}}) {
-    const RunResult run = RunVxutil({command, "-u", "/dev/urandom"});
-    EXPECT_EQ(run.status, 2) << command;
-    EXPECT_EQ(run.err,
-              "vxutil: /dev/urandom: more than " + limit + " records cannot be " + what + "\n");
+  struct Case {
+    std::vector<std::string> command;
+    std::int64_t limit;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{"check"}, cli::kMostTalliedRecords, "checked"},
+      {{"stats"}, cli::kMostTalliedRecords, "counted"},
+      {{"report", "--sort"}, cli::kMostSortedFromStream, "sorted from a stream"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"-u", "/dev/urandom"});
+    const RunResult run = RunVxutil(args);
+    EXPECT_EQ(run.status, 2) << c.command[0];
+    EXPECT_EQ(run.err, "vxutil: /dev/urandom: more than " + std::to_string(c.limit) +
+                           " records cannot be " + c.what + "\n");
     EXPECT_EQ(run.out, "");
-    if (kMemoryMeasured) {
-      EXPECT_LT(run.maxResidentKiB, 1024 * kMiB) << command;
-    }
+    EXPECT_LT(run.maxResidentKiB, 1024 * kMiB) << c.command[0];
   }
 }
 
