@@ -90,12 +90,12 @@ class ShownRecord {
 
 // Users as they are loaded, in file order: the name as it is shown and
 // whether the listing shows the record, 31 bytes and a bit a user; the
-// other shown fields (34 bytes) only when asked for (a small file, or input that
-// cannot be read again), beside the name, so that the walk in order
-// finds all of a user at one place. A large file's
-// other fields are read again from the file as the walk in order reaches
-// them (listings/users_in_order.h), so that its order is built in little
-// memory.
+// other shown fields (34 bytes) only when asked for (a file of up to
+// kFieldsKeptUpTo records, or input that cannot be read again), beside the
+// name, so that the walk in order finds all of a user at one place. A
+// larger file's other fields are read again from the file as the walk in
+// order reaches them (listings/users_in_order.h), so that its order is
+// built in little memory.
 class LoadedUsers {
  public:
   LoadedUsers() = default;
@@ -134,7 +134,7 @@ class LoadedUsers {
 };
 
 // Up to this many records the loaded users keep all their shown fields
-// (32 MiB more than the names alone at the most): a board's file is sorted
+// (34 MiB more than the names alone at the most): a board's file is sorted
 // with no further reads, as a table of its records would be, and a file
 // of a million records as fast as one; a larger file is read again.
 inline constexpr std::size_t kFieldsKeptUpTo = std::size_t{1} << 20;
