@@ -9,6 +9,7 @@
 #include "cli/text_encoding.h"
 #include "cli/user_source.h"
 #include "platform/build_info.h"
+#include "platform/cp437.h"
 #include "userfile/user_search.h"
 
 namespace vx::cli {
@@ -306,11 +307,19 @@ namespace {
 
 ParsedCommandLine Version() { return Help(std::string("vxutil ") + kVersion + "\n"); }
 
+// A word of the command line in single quotes as a message shows it: its
+// control bytes escaped, so that a word holding ESC or BEL cannot act on
+// the terminal the message goes to.
+std::string Quoted(std::string_view word) { return "'" + EscapedForTerminal(word) + "'"; }
+
 // The word getopt_long stopped at with an unknown option or a missing
-// value, for the message.
-std::string OffendingWord(const std::vector<char*>& argv) {
+// value, quoted for the message. An unknown letter inside a word of short
+// options is shown alone: getopt_long has not moved past that word yet.
+std::string OffendingWord(const std::vector<char*>& argv, int code) {
+  if (code == '?' && optopt > 0 && optopt < 256)
+    return Quoted(std::string{'-', static_cast<char>(optopt)});
   const std::size_t at = optind > 0 ? static_cast<std::size_t>(optind) - 1 : 0;
-  return at < argv.size() && argv[at] ? argv[at] : "";
+  return Quoted(at < argv.size() && argv[at] ? argv[at] : "");
 }
 
 // getopt_long wants argv as C strings, with a name of the program first.
@@ -359,11 +368,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case kVersionOption:
         return Version();
       case ':':
-        return Usage("option '" + OffendingWord(global.argv) +
-                     "' wants a value; try 'vxutil --help'");
+        return Usage("option " + OffendingWord(global.argv, code) +
+                     " wants a value; try 'vxutil --help'");
       default:
-        return Usage("no option '" + OffendingWord(global.argv) +
-                     "' before the command; try 'vxutil --help'");
+        return Usage("no option " + OffendingWord(global.argv, code) +
+                     " before the command; try 'vxutil --help'");
     }
   }
   const auto commandAt = words.begin() + (optind - 1);
@@ -376,11 +385,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
     if (commandAt + 1 == words.end()) return Help(ProgramHelp());
     const CommandInfo* info = FindCommand(commandAt[1]);
     if (!info || commandAt + 2 != words.end())
-      return Usage("help: no command '" + words.back() + "'; try 'vxutil --help'");
+      return Usage("help: no command " + Quoted(words.back()) + "; try 'vxutil --help'");
     return Help(CommandHelp(*info));
   }
   const CommandInfo* info = FindCommand(first);
-  if (!info) return Usage("no command '" + first + "'; try 'vxutil --help'");
+  if (!info) return Usage("no command " + Quoted(first) + "; try 'vxutil --help'");
   if (helpWanted) return Help(CommandHelp(*info));
 
   const std::string name(info->name);
@@ -421,8 +430,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         if (!ParseLevelRange(value, min, max))
           return wrong(
               "--level wants MIN or MIN-MAX, whole numbers from -32768 to 32767 with "
-              "MIN not above MAX, not '" +
-              value + "'");
+              "MIN not above MAX, not " +
+              Quoted(value));
         options.filter.levelMin = min;
         options.filter.levelMax = max;
         break;
@@ -432,7 +441,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         const std::optional<int> day = ParseDay(value);
         if (!day)
           return wrong(std::string(code == kCalledSince ? "--called-since" : "--called-before") +
-                       " wants a real day written YYYY-MM-DD or MM-DD-YY, not '" + value + "'");
+                       " wants a real day written YYYY-MM-DD or MM-DD-YY, not " + Quoted(value));
         (code == kCalledSince ? options.filter.calledSince : options.filter.calledBefore) = day;
         break;
       }
@@ -476,9 +485,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         options.printer = value;
         break;
       case ':':
-        return wrong("option '" + OffendingWord(argv) + "' wants a value");
+        return wrong("option " + OffendingWord(argv, code) + " wants a value");
       default:
-        return wrong("no option '" + OffendingWord(argv) + "'");
+        return wrong("no option " + OffendingWord(argv, code));
     }
   }
 
@@ -502,7 +511,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
     options.name = ArgumentToCp437(rest);
     if (SearchName(options.name).empty()) return wrong("a NAME to find is needed");
   } else if (!rest.empty()) {
-    return wrong("unexpected '" + std::string(argv[static_cast<std::size_t>(optind)]) + "'");
+    return wrong("unexpected " + Quoted(argv[static_cast<std::size_t>(optind)]));
   }
   // Options that would change nothing are refused rather than ignored:
   // the direction only counts in name order (vx too keeps it off while
