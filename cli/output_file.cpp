@@ -70,6 +70,7 @@ bool SameFile(const struct stat& st, FileIdentity users) {
 }
 
 constexpr const char* kIsTheUserFile = "it is the user file, which is only ever read";
+constexpr const char* kIsALink = "a symbolic link, which is never followed";
 
 }  // namespace
 
@@ -89,17 +90,46 @@ Failure OutputFile::Open(const std::string& path, FileIdentity users) {
   target_ = path;
   struct stat st;
   if (lstat(path.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode))
-      return error_ = RefusedFailure(kAccessDenied, "a symbolic link, which is never followed");
+    if (S_ISLNK(st.st_mode)) return error_ = RefusedFailure(kAccessDenied, kIsALink);
     if (S_ISDIR(st.st_mode)) return error_ = HostFailure(EISDIR);
     if (!S_ISREG(st.st_mode)) {
-      // A device or a FIFO: written as it is.
-      fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-      if (fd_ < 0) return error_ = HostFailure(errno);
-      ownsFd_ = true;
-      terminal_ = isatty(fd_) != 0;
-      target_.clear();
-      return {};
+      // A device or a FIFO is written as it is. What the name showed a
+      // moment ago proves nothing about what opens now (another process
+      // may have put the user file's hard link there meanwhile), so the
+      // opened descriptor decides; the open does not wait for a FIFO's
+      // reader or a device's carrier.
+      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (fd < 0) {
+        if (errno == ELOOP) return error_ = RefusedFailure(kAccessDenied, kIsALink);
+        return error_ = HostFailure(errno);
+      }
+      struct stat opened;
+      if (fstat(fd, &opened) != 0) {
+        const int hostError = errno;
+        close(fd);
+        return error_ = HostFailure(hostError);
+      }
+      if (S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode)) {
+        // Written like any output from here: a write waits for room.
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+          const int hostError = errno;
+          close(fd);
+          return error_ = HostFailure(hostError);
+        }
+        fd_ = fd;
+        ownsFd_ = true;
+        terminal_ = isatty(fd_) != 0;
+        target_.clear();
+        return {};
+      }
+      // Something else came to the name: nothing is written through this
+      // descriptor. A regular file is replaced by a rename below, as one
+      // that was there from the start.
+      close(fd);
+      if (S_ISDIR(opened.st_mode)) return error_ = HostFailure(EISDIR);
+      if (!S_ISREG(opened.st_mode)) return error_ = HostFailure(ENXIO);
+      st = opened;
     }
     if (SameFile(st, users)) return error_ = RefusedFailure(kAccessDenied, kIsTheUserFile);
     mode_ = st.st_mode & 0777;  // never a set-ID or sticky bit

@@ -8,7 +8,9 @@
 // file gets mode 0666 less the umask, a replaced one keeps its permission bits; neither ever gets a
 // set-user-ID, set-group-ID or sticky bit. A target that exists but is no
 // regular file (a device such as /dev/null, a FIFO) is written directly,
-// as there is nothing there to keep.
+// as there is nothing there to keep, but only when what opens under the
+// name is such a device or FIFO: a regular file that took the name
+// meanwhile is never written through it, only replaced by the rename.
 #pragma once
 
 #include <sys/types.h>

@@ -1,10 +1,21 @@
 // The built vxutil against hostile surroundings: command-line words that
-// hold terminal controls.
+// hold terminal controls, and an output name that another process keeps
+// switching between a device and a hard link of the user file while vxutil
+// writes to it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "crafted_users.h"
 #include "vxutil_run.h"
 
 namespace vx::test {
@@ -39,6 +50,56 @@ TEST(VxutilSafety, CommandLineWordsReachTheMessageEscaped) {
     // Escaped, not dropped: the message still names the word.
     EXPECT_NE(run.err.find("\\x1b"), std::string::npos) << run.err;
   }
+}
+
+// ---- an output name raced against the user file ----
+
+// Keeps putting, by renames, a character device (the null device) and a
+// hard link of `users` at `name`, until `stop` is set or its own limits of
+// count and time run out.
+void SwapDeviceAndUserFile(const TempDir& dir, const std::string& users, const std::string& name,
+                           const std::atomic<bool>& stop) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const std::string device = dir.Path("swap-device");
+  const std::string link = dir.Path("swap-link");
+  const std::string target = dir.Path(name);
+  for (int round = 0; round < 2'000'000 && !stop.load(); ++round) {
+    if ((round & 255) == 0 && std::chrono::steady_clock::now() > limit) return;
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+      rename(device.c_str(), target.c_str());
+    if (::link(users.c_str(), link.c_str()) == 0) rename(link.c_str(), target.c_str());
+  }
+}
+
+// While the name keeps changing between the null device and the user
+// file's hard link, each run of vxutil writes to the device, replaces the
+// link by a rename or refuses the user file, and the user file's bytes
+// never change.
+TEST(VxutilSafety, AnOutputNameSwappedToTheUserFileNeverWritesIt) {
+  TempDir dir;
+  dir.Write("USERS", crafted::File(crafted::Varied(200)));
+  const std::string before = dir.Read("USERS");
+  if (mknod(dir.Path("probe").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "no device node can be made here (" << std::strerror(errno) << ")";
+  unlink(dir.Path("probe").c_str());
+
+  std::atomic<bool> stop{false};
+  std::thread swapper(SwapDeviceAndUserFile, std::cref(dir), dir.Path("USERS"), "out",
+                      std::cref(stop));
+  int refused = 0;
+  for (int run = 0; run < 60; ++run) {
+    const RunResult result = RunVxutil({"export", "-u", dir.Path("USERS"), "-o", dir.Path("out")});
+    EXPECT_TRUE(result.status == 0 || result.status == 2) << result.status << " " << result.err;
+    if (result.status == 2) {
+      ++refused;
+      EXPECT_NE(result.err.find("it is the user file"), std::string::npos) << result.err;
+    }
+    // Compared whole, not printed: the bytes are binary records.
+    ASSERT_TRUE(dir.Read("USERS") == before) << "run " << run << " wrote into the user file";
+  }
+  stop.store(true);
+  swapper.join();
+  RecordProperty("refused", refused);
 }
 
 }  // namespace
