@@ -13,6 +13,7 @@
 
 #include "cli/user_source.h"
 #include "platform/error_numbers.h"
+#include "platform/replaced_file.h"
 
 namespace vx::cli {
 
@@ -202,7 +203,14 @@ Failure OutputFile::Finish() {
     fd_ = -1;
     ownsFd_ = false;
     if (!error_ && rename(temporary_.c_str(), target_.c_str()) != 0) error_ = HostFailure(errno);
-    if (error_) unlink(temporary_.c_str());
+    if (error_) {
+      unlink(temporary_.c_str());
+    } else {
+      // The new name is kept on the disk only once its directory is.
+      const std::filesystem::path parent = std::filesystem::path(target_).parent_path();
+      if (const int failed = SyncDirectoryAt(AT_FDCWD, parent.empty() ? "." : parent.c_str()))
+        error_ = HostFailure(failed);
+    }
     temporary_.clear();
     ForgetTemporary();
     return error_;

@@ -210,8 +210,18 @@ int CommitReplacement(ReplacedFile& file) {
     return number;
   }
   file.temporaryName.clear();  // it is the name now
+  const int synced = SyncDirectoryAt(file.directory, ".");
   Release(file);
-  return 0;
+  return synced == 0 ? 0 : CreationErrorNumber(synced, true);
+}
+
+int SyncDirectoryAt(int directoryFd, const char* path) {
+  // fsync needs a descriptor opened for reading; the one held may be O_PATH.
+  const int fd = openat(directoryFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int result = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return result;
 }
 
 void AbandonReplacement(ReplacedFile& file) {

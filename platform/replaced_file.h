@@ -67,11 +67,20 @@ int BeginReplacementOfPath(ReplacedFile& file, const std::string& path,
                            const std::vector<FileIdentity>& keep = {});
 // Gives the new file the name: its bytes are flushed to the disk first, and
 // a name that meanwhile became a link or a directory is refused (75). 0,
-// or the error number of the failure, the old file then left as it was.
-// The replacement is over either way.
+// or the error number of the failure, the old file then left as it was;
+// after the rename the directory is flushed too, and a failure of that
+// flush is still reported, the new file then at the name but perhaps not
+// yet on the disk. The replacement is over either way.
 int CommitReplacement(ReplacedFile& file);
 // Gives the new file up; the name keeps what it had. Nothing when none is
 // begun.
 void AbandonReplacement(ReplacedFile& file);
+
+// Flushes the directory `path` (relative to `directoryFd`, or AT_FDCWD) to
+// the disk, so that a name just given in it by a rename survives a power
+// cut: the file's own sync keeps its bytes, not the entry that names it.
+// 0, or the errno of the failure; a file system that keeps no directory
+// to flush (EINVAL) counts as done.
+int SyncDirectoryAt(int directoryFd, const char* path);
 
 }  // namespace vx

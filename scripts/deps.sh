@@ -23,6 +23,7 @@ test_packages=(
   python3                                # vxutil's CSV/JSON read-back test, bench/export_plain.py
   sqlite3                                # vxutil's CSV imported and sorted as a user would
   tmux                                   # trying screens by hand, idle measurement
+  strace                                 # the syncs around a rename, seen in a real run's system calls
   dpkg-dev file                          # the Debian package: dpkg-shlibdeps works out its Depends
   lintian                                # the Debian package: checked against Debian's policy
 )
@@ -30,7 +31,6 @@ fuzz_bench_packages=(
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
   clang-tidy clang-format                # the static checks (scripts/tidy.sh) and the formatting
   libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
-  strace                                 # the system calls of the report (bench/report_syscalls.sh)
 )
 
 case $need in
