@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -46,6 +48,37 @@ constexpr int kHangUpExitCode = 129;
 // PC colour order (black, blue, green, cyan, red, magenta, brown, grey)
 // to ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
 constexpr short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The most rows and columns ncurses is told of, whatever the terminal
+// reports: the program draws 80x25, and ncurses keeps several cell arrays
+// of the size it knows (a terminal of 32767x32767 would cost gigabytes,
+// and 32768 overflows its sizes).
+constexpr int kMostRows = 512;
+constexpr int kMostColumns = 512;
+
+// Set by SIGWINCH; the size is taken up at the next wait for input.
+volatile sig_atomic_t gSizeChanged = 0;
+
+void OnWindowChange(int) { gSizeChanged = 1; }
+
+// The program's own SIGWINCH handler, so that ncurses installs none and
+// never takes the size from the terminal itself. No SA_RESTART: a read
+// that waits without a timeout comes back for the resize.
+void CatchWindowChanges() {
+  struct sigaction action {};
+  action.sa_handler = OnWindowChange;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+// A positive number from the environment, or 0.
+int EnvironmentSize(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return *end == '\0' && value > 0 && value <= INT_MAX ? static_cast<int>(value) : 0;
+}
 
 constexpr std::string_view kTooSmallMessage =
     "vx needs a terminal of at least 80 columns and 25 rows";
@@ -181,9 +214,15 @@ void NcursesTerminal::Start(bool monochrome) {
   struct termios original;
   if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &original) != 0)
     throw std::runtime_error("standard input and output must be a terminal");
+  // ncurses starts at the size terminfo gives and is then told the
+  // terminal's, within bounds (FollowTerminalSize); it never reads the
+  // size itself.
+  CatchWindowChanges();
+  use_env(FALSE);
   if (!TerminalTypeUsable() || newterm(nullptr, stdout, stdin) == nullptr)
     throw std::runtime_error("TERM: this terminal type is unknown or cannot move the cursor");
   active_ = true;
+  FollowTerminalSize();
 
   // ncurses enters the alternate screen in newterm and would leave it in
   // endwin. Empty both strings so it never switches again, and leave the
@@ -218,7 +257,7 @@ void NcursesTerminal::Start(bool monochrome) {
   dynamicKeys_ = RegisterKeySequences().dynamicKeys;
   setCursorShape_ = Capability("Ss");
   resetCursorShape_ = Capability("Se");
-  InstallTerminalGuard(original, RestoreSequence(LINES - 1, 0));
+  InstallTerminalGuard(original, RestoreSequence(BottomRow(), 0));
 }
 
 void NcursesTerminal::SetUpColours(bool monochrome) {
@@ -249,7 +288,7 @@ NcursesTerminal::~NcursesTerminal() { Shutdown(); }
 void NcursesTerminal::Shutdown(bool newLineBelow) {
   if (!active_) return;
   active_ = false;
-  int row = LINES - 1;
+  int row = BottomRow();
   int column = 0;
   if (newLineBelow) {
     row = std::min(LINES, kScreenRows) - 1;  // the screen's last row
@@ -360,7 +399,7 @@ void NcursesTerminal::UpdateCursor(const CursorState& cursor) {
   // signal between the two still resets the shape.
   if (cursorShape_ < 0) {
     cursorShape_ = shape;
-    SetTerminalRestoreSequence(RestoreSequence(LINES - 1, 0));
+    SetTerminalRestoreSequence(RestoreSequence(BottomRow(), 0));
   }
   cursorShape_ = shape;
   Emit(Expand(tiparm(setCursorShape_, shape)));
@@ -374,8 +413,32 @@ void NcursesTerminal::Repaint() {
     Paint();
   else
     refresh();
-  SetTerminalRestoreSequence(RestoreSequence(LINES - 1, 0));
+  SetTerminalRestoreSequence(RestoreSequence(BottomRow(), 0));
 }
+
+// Tells ncurses the terminal's size as it reports it now, each bounded by
+// kMostRows and kMostColumns. The environment's LINES and COLUMNS count
+// only where the terminal reports no size: an exported value that went
+// stale would otherwise hold the screen at one size through every
+// resize. Where neither says, ncurses keeps the size it has.
+void NcursesTerminal::FollowTerminalSize() {
+  struct winsize size {};
+  int height = 0;
+  int width = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    height = size.ws_row;
+    width = size.ws_col;
+  }
+  if (height == 0) height = EnvironmentSize("LINES");
+  if (width == 0) width = EnvironmentSize("COLUMNS");
+  terminalRows_ = height;
+  height = height > 0 ? std::min(height, kMostRows) : LINES;
+  width = width > 0 ? std::min(width, kMostColumns) : COLS;
+  if (height != LINES || width != COLS) resize_term(height, width);
+}
+
+// The terminal's last row (0-based), where the shell's prompt comes back.
+int NcursesTerminal::BottomRow() const { return (terminalRows_ > 0 ? terminalRows_ : LINES) - 1; }
 
 std::optional<Key> NcursesTerminal::ReadInput(Clock& clock, Tick deadline) {
   const bool endless = deadline == kNoDeadline;
@@ -385,6 +448,11 @@ std::optional<Key> NcursesTerminal::ReadInput(Clock& clock, Tick deadline) {
     return std::nullopt;
   }
   for (;;) {
+    if (gSizeChanged != 0) {
+      gSizeChanged = 0;
+      FollowTerminalSize();
+      Repaint();
+    }
     // No timeout at all when nothing timed ends the wait: the program then
     // sleeps until a key or a resize comes, without waking once a tick.
     const int waitMs = endless ? -1 : MillisecondsUntil(clock, deadline);

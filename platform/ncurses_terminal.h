@@ -60,9 +60,12 @@ class NcursesTerminal : public Terminal {
   void PutCell(int row, int column, const Cell& cell);
   void UpdateCursor(const CursorState& cursor);
   void Repaint();
+  void FollowTerminalSize();
+  int BottomRow() const;
   std::string RestoreSequence(int row, int column) const;
 
   bool active_ = false;
+  int terminalRows_ = 0;  // as the terminal reports them, unbounded; 0 unknown
   ColourMode colourMode_ = ColourMode::Mono;
   int adapterCode_ = 1;
   DynamicKeyTable dynamicKeys_;

@@ -3,9 +3,11 @@
 // resized to 80x25 and back and then to 100x40, the screen drawn in a
 // monochrome adapter's attributes; and larger (100x40) with "/B OFF", where the 80x25
 // screen sits at the top left in the monochrome scheme and the rest stays
-// blank.
+// blank; and sizes of 32768 rows or columns, which cost the program no
+// more memory than a usual terminal and leave it usable.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "vx_e2e.h"
@@ -98,6 +100,67 @@ TEST(TerminalSizeE2eTest, LargerTerminalInMonochromeWithTheTuneOff) {
   ASSERT_TRUE(s.SendKey("Esc"));
   ASSERT_TRUE(ShowsSoon(s, screen));
   EXPECT_EQ(s.Bells(), 0);
+}
+
+// The most memory the process `pid` has held resident so far, in KiB;
+// -1 when it cannot be read.
+long PeakResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmHWM:") {
+      long kib = -1;
+      status >> kib;
+      return kib;
+    }
+  return -1;
+}
+
+// A terminal that reports 32768 rows or columns (or nearly that many of
+// both): the program goes on answering keys at each size, holds less
+// than 100 MB the whole time, and is itself again at 80x25. Each key is
+// sent after the resize, so its screen shows only once the resize was
+// taken up.
+TEST(TerminalSizeE2eTest, HugeSizesCostNoMemoryAndTheMenuGoesOn) {
+  constexpr long kMostKiB = 100 * 1024;
+  TempDir dir;
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  VtermSession s;
+  ASSERT_TRUE(StartVx(s, dir));
+  const ExpectedScreen title = TitleScreen(true);
+  ExpectedScreen menu = title;
+  MenuBar(menu, 1, true);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+
+  struct Step {
+    int rows;
+    int columns;
+    const char* key;
+    int choice;  // the entry highlighted after the key
+  };
+  for (const Step& step : {Step{32768, 80, "Right", 2}, Step{80, 32768, "Right", 3},
+                           Step{32767, 32767, "Left", 2}, Step{65535, 65535, "Left", 1}}) {
+    s.ResizeChildOnly(step.rows, step.columns);
+    menu = title;
+    MenuBar(menu, step.choice, true);
+    ASSERT_TRUE(s.SendKey(step.key));
+    ASSERT_TRUE(ShowsSoon(s, menu)) << step.rows << "x" << step.columns;
+    const long peak = PeakResidentKiB(s.Pid());
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak, kMostKiB) << step.rows << "x" << step.columns;
+  }
+
+  // Back at 80x25: the whole screen drawn afresh, and the keys still work.
+  s.Resize(25, 80);
+  ASSERT_TRUE(ShowsSoon(s, menu));
+  MenuBar(menu, 2, true);
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(ShowsSoon(s, menu));
+  ASSERT_TRUE(s.SendKey("Esc"));
+  const VtermSession::ExitStatus status = s.WaitExit(kExitWaitMs);
+  EXPECT_TRUE(status.exited && status.code == 0) << status.ToString();
+  EXPECT_LT(status.maxResidentKiB, kMostKiB);
+  EXPECT_TRUE(HandedBack(s));
 }
 
 }  // namespace

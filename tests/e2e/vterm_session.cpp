@@ -518,13 +518,16 @@ bool VtermSession::SendKey(const std::string& name) {
 void VtermSession::Resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
-  if (master_ >= 0) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
+  ResizeChildOnly(rows, cols);
   vterm_set_size(vt_, rows, cols);
+}
+
+void VtermSession::ResizeChildOnly(int rows, int cols) {
+  if (master_ < 0) return;
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 VtermSession::ExitStatus VtermSession::WaitExit(int maxMs) {

@@ -116,6 +116,10 @@ class VtermSession {
 
   // Changes the terminal size; the child receives SIGWINCH.
   void Resize(int rows, int cols);
+  // Tells the child a size (pty and SIGWINCH) that the emulator does not
+  // take: for sizes no emulator should hold, such as 32768 rows. The
+  // emulator keeps its own rows and columns.
+  void ResizeChildOnly(int rows, int cols);
 
   // Waits up to `maxMs` for the child to end, reading its output until the
   // pty's end of file.
