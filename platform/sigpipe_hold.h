@@ -1,15 +1,15 @@
-// Holding SIGPIPE back while a printer writes. A reader that went away (a
-// FIFO, a closed connection to the print server) must fail the write, not
-// end the program.
+// Holding SIGPIPE while a printer writes. A reader that went away (a FIFO,
+// a closed connection to the print server) must fail the write, not end
+// the program.
 #pragma once
-
-#include <signal.h>
 
 namespace vx {
 
-// SIGPIPE is held back from Engage to Release, one report's time, and a
-// SIGPIPE raised meanwhile is taken out before it is let through. One that
-// was already waiting before stays for the program's own handling.
+// From Engage to Release, one report's time, the SIGPIPE that the
+// program's own write raises fails that write (EPIPE) instead of ending
+// the program; a SIGPIPE sent by another process (kill, sigqueue) still
+// ends it at once, as every terminating signal does (platform/
+// fatal_signals.h). Holds may overlap.
 class SigpipeHold {
  public:
   SigpipeHold() = default;
@@ -17,18 +17,16 @@ class SigpipeHold {
   SigpipeHold(const SigpipeHold&) = delete;
   SigpipeHold& operator=(const SigpipeHold&) = delete;
 
-  // Holds SIGPIPE back; nothing if this hold already does.
+  // Takes the hold; nothing if this hold already has it.
   void Engage();
-  // Lets SIGPIPE through again, without one raised while it was held.
+  // Gives it back; nothing if this hold has none.
   void Release();
 
  private:
   bool engaged_ = false;
-  bool wasPending_ = false;
-  sigset_t previous_{};
 };
 
-// Holds SIGPIPE for a scope, unless a report's hold already does.
+// Holds SIGPIPE for a scope, such as one call that writes to the server.
 class ScopedSigpipeHold {
  public:
   ScopedSigpipeHold() { hold_.Engage(); }

@@ -54,30 +54,10 @@ void SilenceSpeaker() {
   errno = savedErrno;
 }
 
-// True for the SIGXFSZ the kernel sends a process whose own write went
-// past its file size limit: it comes as from the process itself.
-bool OwnFileSizeSignal(int signalNumber, const siginfo_t* info) {
-  return signalNumber == SIGXFSZ && info != nullptr && info->si_code == SI_USER &&
-         info->si_pid == getpid();
-}
-
-// Silences and restores, then lets the signal do what it would have done:
-// the handler goes back to the default and the signal is raised again (it
-// is delivered as soon as this handler returns, since it is blocked while
-// the handler runs).
-void OnFatalSignal(int signalNumber, siginfo_t* info, void*) {
-  // The write that went past the limit fails with EFBIG, which the
-  // program reports like a full disk; ending here would leave a file cut
-  // short without a word.
-  if (OwnFileSizeSignal(signalNumber, info)) return;
+// The handler's last step: silence, then give the terminal back.
+void SilenceAndRestore() {
   SilenceSpeaker();
   RestoreTerminalNow();
-  struct sigaction byDefault;
-  std::memset(&byDefault, 0, sizeof byDefault);
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(signalNumber, &byDefault, nullptr);
-  raise(signalNumber);
 }
 
 // An uncaught exception: restore first, so that the runtime's message and
@@ -91,51 +71,14 @@ void OnTerminate() {
 
 }  // namespace
 
-std::vector<int> TerminatingSignals() {
-  std::vector<int> signals = {
-      SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-      SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
-#ifdef SIGSTKFLT
-      SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-      SIGPWR,
-#endif
-  };
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
-  return signals;
-}
-
-TerminatingSignalsHold::TerminatingSignalsHold() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signalNumber : TerminatingSignals()) sigaddset(&held, signalNumber);
-  pthread_sigmask(SIG_BLOCK, &held, &previous_);
-}
-
-TerminatingSignalsHold::~TerminatingSignalsHold() {
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-}
-
 void InstallTerminalGuard(const struct termios& original, const std::string& restoreSequence) {
   gOriginalModes = original;
   gHaveOriginalModes.store(true);
   SetTerminalRestoreSequence(restoreSequence);
   gRestored.store(false);
   if (gInstalled.exchange(true)) return;
-
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_sigaction = OnFatalSignal;
-  action.sa_flags = SA_SIGINFO;
-  sigfillset(&action.sa_mask);  // no second signal interrupts a restore
-  for (int signalNumber : TerminatingSignals()) {
-    // A signal ignored from the start (nohup) stays ignored.
-    struct sigaction previous;
-    if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-      continue;
-    sigaction(signalNumber, &action, nullptr);
-  }
+  SetSignalEndStep(SilenceAndRestore);
+  InstallTerminatingSignalHandler();
   gPreviousTerminate = std::set_terminate(OnTerminate);
 }
 

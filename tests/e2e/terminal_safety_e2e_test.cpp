@@ -5,8 +5,9 @@
 //   sent with kill, ...) while the help text has the cursor hidden and the
 //   cursor keys in application mode: modes, cursor and attributes
 //   restored, the screen left as it was, the process ended by the signal;
-//   SIGPIPE too after the printer's library has been used, and any of
-//   them from the first byte of output on;
+//   SIGPIPE too after the printer's library has been used, or sent by kill
+//   while a report waits on a full FIFO, and any of them from the first
+//   byte of output on;
 // - an export past the file size limit (ulimit -f): the write fails and
 //   the export stops with "Disk is full", not killed by SIGXFSZ;
 // - FatalExit after a VX.CFG naming a missing user file: its box, a key,
@@ -14,9 +15,13 @@
 // - user names and cities full of control bytes, such a VX.CFG, and a help
 //   picture and a help text of every code show as PC glyphs, and the output
 //   holds no control byte of theirs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +142,50 @@ TEST(SignalAfterPrintingE2eTest, SigpipeAfterACupsReadyTestRestoresTheTerminalAn
 
   s.Kill(SIGPIPE);
   const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
+  ASSERT_TRUE(status.finished) << "still running after SIGPIPE";
+  EXPECT_EQ(status.signal, SIGPIPE) << status.ToString();
+  EXPECT_TRUE(HandedBack(s));
+}
+
+// A report to a FIFO whose reader takes nothing, so that the report
+// waits with the FIFO full: a SIGPIPE sent by kill is no failure of the
+// printer (that is only the kernel's own, from a write whose reader went
+// away); it ends the program at once, the terminal given back.
+TEST(SignalAfterPrintingE2eTest, SigpipeByKillDuringAFifoReportEndsTheProgram) {
+  TempDir dir;
+  dir.Write("VX.CFG", "D:\\USERS\r\n");
+  std::vector<UserRecord> users;
+  for (int i = 0; i < 1500; ++i)  // more report than a pipe holds
+    users.push_back(
+        MakeUser("USER NUMBER " + std::to_string(i), 10, "SPRINGFIELD, IL", "01-02-94"));
+  dir.Write("USERS", UserFileBytes(users));
+  const std::string fifo = dir.Host("LPT1");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int room = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(room, 0);
+  VtermSession s;
+  ASSERT_TRUE(StartVx(s, dir, {"x", "OFF"}, {{"VX_PRINTER", fifo}}));
+  ExpectedScreen menu = TitleScreen(kColour);
+  MenuBar(menu, 1, kColour);
+  ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(s.SendKey("Right"));
+  ASSERT_TRUE(s.SendKey("Enter"));  // Print All Users
+  ASSERT_TRUE(s.WaitForText(11, "Output will be FIRST LAST", kStepWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.SendKey("Enter"));  // the confirmation: the report starts
+  // The report waits once the FIFO is full; bounded by a count of looks.
+  int held = 0;
+  for (int look = 0; look < 3000 && held < room; ++look) {
+    s.Pump(10);
+    if (ioctl(reader, FIONREAD, &held) != 0) break;
+  }
+  ASSERT_GE(held, room) << "the report never filled the FIFO";
+
+  s.Kill(SIGPIPE);
+  const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
+  close(reader);
   ASSERT_TRUE(status.finished) << "still running after SIGPIPE";
   EXPECT_EQ(status.signal, SIGPIPE) << status.ToString();
   EXPECT_TRUE(HandedBack(s));
