@@ -1,8 +1,6 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 
 #include "cli/user_source.h"
 #include "platform/error_numbers.h"
+#include "platform/fatal_signals.h"
 #include "platform/replaced_file.h"
 
 namespace vx::cli {
@@ -22,42 +21,6 @@ namespace {
 // The pending buffer holds a chunk and the longest line or row written
 // past it from the start, so that it never grows (and copies) on the way.
 constexpr std::size_t kPendingRoom = OutputFile::kWriteChunk + 16 * 1024;
-
-// The temporary file of the output under way, for the signal handler;
-// empty when there is none. A fixed buffer, since the handler may only
-// call async-signal-safe functions.
-char gTemporaryPath[PATH_MAX + 1] = {};
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction gPreviousActions[sizeof kCleanupSignals / sizeof kCleanupSignals[0]];
-bool gHandlersInstalled = false;
-
-// Removes the temporary file, then lets the signal end the program as it
-// would have without this handler.
-void RemoveTemporaryAndRaise(int sig) {
-  if (gTemporaryPath[0] != '\0') unlink(gTemporaryPath);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void WatchTemporary(const std::string& path) {
-  if (path.size() > PATH_MAX) return;
-  std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
-  if (gHandlersInstalled) return;
-  struct sigaction action {};
-  action.sa_handler = RemoveTemporaryAndRaise;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < sizeof kCleanupSignals / sizeof kCleanupSignals[0]; ++i)
-    sigaction(kCleanupSignals[i], &action, &gPreviousActions[i]);
-  gHandlersInstalled = true;
-}
-
-void ForgetTemporary() {
-  gTemporaryPath[0] = '\0';
-  if (!gHandlersInstalled) return;
-  for (std::size_t i = 0; i < sizeof kCleanupSignals / sizeof kCleanupSignals[0]; ++i)
-    sigaction(kCleanupSignals[i], &gPreviousActions[i], nullptr);
-  gHandlersInstalled = false;
-}
 
 // The permission bits a newly created file gets under the process's umask.
 mode_t CreationMode() {
@@ -146,7 +109,13 @@ Failure OutputFile::Open(const std::string& path, FileIdentity users) {
   hidden += place.filename().string();
   hidden += ".vxutil-XXXXXX";
   std::string pattern = (place.parent_path() / hidden).string();
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+  {
+    // Made and watched in one step: a terminating signal from here on
+    // removes it.
+    const TerminatingSignalsHold hold;
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ >= 0) watch_ = WatchTemporaryFile(AT_FDCWD, pattern.c_str());
+  }
   if (fd_ < 0) {
     const int hostError = errno;
     fd_ = -1;
@@ -155,7 +124,6 @@ Failure OutputFile::Open(const std::string& path, FileIdentity users) {
   }
   ownsFd_ = true;
   temporary_ = pattern;
-  WatchTemporary(temporary_);
   return {};
 }
 
@@ -202,9 +170,21 @@ Failure OutputFile::Finish() {
     if (close(fd_) != 0 && !error_) error_ = HostFailure(errno);
     fd_ = -1;
     ownsFd_ = false;
-    if (!error_ && rename(temporary_.c_str(), target_.c_str()) != 0) error_ = HostFailure(errno);
+    if (!error_) {
+      // The rename and the end of the watch go together, so that a signal
+      // never removes the name once it may be another file's.
+      const TerminatingSignalsHold hold;
+      if (rename(temporary_.c_str(), target_.c_str()) == 0) {
+        ForgetTemporaryFile(watch_);
+        watch_ = -1;
+      } else {
+        error_ = HostFailure(errno);
+      }
+    }
     if (error_) {
       unlink(temporary_.c_str());
+      ForgetTemporaryFile(watch_);
+      watch_ = -1;
     } else {
       // The new name is kept on the disk only once its directory is.
       const std::filesystem::path parent = std::filesystem::path(target_).parent_path();
@@ -212,7 +192,6 @@ Failure OutputFile::Finish() {
         error_ = HostFailure(failed);
     }
     temporary_.clear();
-    ForgetTemporary();
     return error_;
   }
   if (ownsFd_) {
@@ -235,7 +214,8 @@ void OutputFile::Discard() {
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     temporary_.clear();
-    ForgetTemporary();
+    ForgetTemporaryFile(watch_);
+    watch_ = -1;
   }
 }
 

@@ -2,15 +2,15 @@
 // the file named by --output. A file is written under a temporary name in
 // its own directory, synced to the disk and renamed over the target only
 // when the command succeeded, so the target is either the whole new output
-// or left as it was, a crash included; a failure, or a signal that ends the program on the way,
-// removes the temporary file. A symbolic link at the name is refused, never followed, and so is the
-// user file itself (the same device and inode, a hard link included), on standard output too. A new
-// file gets mode 0666 less the umask, a replaced one keeps its permission bits; neither ever gets a
-// set-user-ID, set-group-ID or sticky bit. A target that exists but is no
-// regular file (a device such as /dev/null, a FIFO) is written directly,
-// as there is nothing there to keep, but only when what opens under the
-// name is such a device or FIFO: a regular file that took the name
-// meanwhile is never written through it, only replaced by the rename.
+// or left as it was, a crash included; a failure, or any signal that ends the program on the
+// way (platform/fatal_signals.h; SIGKILL cannot be caught), removes the temporary file. A symbolic
+// link at the name is refused, never followed, and so is the user file itself (the same device and
+// inode, a hard link included), on standard output too. A new file gets mode 0666 less the umask, a
+// replaced one keeps its permission bits; neither ever gets a set-user-ID, set-group-ID or sticky
+// bit. A target that exists but is no regular file (a device such as /dev/null, a FIFO) is written
+// directly, as there is nothing there to keep, but only when what opens under the name is such a
+// device or FIFO: a regular file that took the name meanwhile is never written through it, only
+// replaced by the rename.
 #pragma once
 
 #include <sys/types.h>
@@ -76,6 +76,7 @@ class OutputFile {
 
   std::string target_;     // the file named; empty for standard output
   std::string temporary_;  // the file written, renamed over target_ at the end
+  int watch_ = -1;         // the ticket that has a terminating signal remove temporary_
   int fd_ = -1;
   bool ownsFd_ = false;
   bool terminal_ = false;

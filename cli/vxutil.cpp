@@ -2,19 +2,20 @@
 // the same code as vx and writes its export, listings and report to
 // standard output or a file, for scripts, cron jobs and pipes. It has no
 // screen: nothing here touches the terminal.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "platform/fatal_signals.h"
 
 int main(int argc, char** argv) {
-  // A write past the file size limit (ulimit -f) fails with EFBIG and is
-  // reported like a full disk, the output left as it was, instead of
-  // killing the program with the file half written.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Every signal that ends the program removes the temporary file of the
+  // output under way first. A write past the file size limit (ulimit -f)
+  // fails with EFBIG and is reported like a full disk, the output left as
+  // it was, instead of killing the program with the file half written.
+  vx::InstallTerminatingSignalHandler();
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const vx::cli::ParsedCommandLine parsed = vx::cli::ParseCommandLine(words);
   switch (parsed.action) {

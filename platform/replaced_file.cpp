@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/error_numbers.h"
+#include "platform/fatal_signals.h"
 
 namespace vx {
 
@@ -77,19 +78,32 @@ bool ValidName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+bool gUnnamedAllowed = true;
+
+// The new file has the hidden name `candidate` now: a terminating signal
+// removes it from here on. Called inside the TerminatingSignalsHold in
+// which the name was made.
+void TakeTemporaryName(ReplacedFile& file, const std::string& candidate) {
+  file.temporaryName = candidate;
+  file.watch = WatchTemporaryFile(file.directory, candidate.c_str());
+}
+
 // Makes the new file: unnamed where the file system allows, else under a
 // hidden name of its own. 0 or the errno of the failure.
 int MakeNewFile(ReplacedFile& file) {
-  file.fd = openat(file.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (file.fd >= 0) return 0;
-  // EISDIR and EOPNOTSUPP: a kernel or a file system without unnamed files.
-  if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) return errno;
+  if (gUnnamedAllowed) {
+    file.fd = openat(file.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (file.fd >= 0) return 0;
+    // EISDIR and EOPNOTSUPP: a kernel or a file system without unnamed files.
+    if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) return errno;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = TemporaryNameFor(file.name);
+    const TerminatingSignalsHold hold;
     file.fd = openat(file.directory, candidate.c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file.fd >= 0) {
-      file.temporaryName = candidate;
+      TakeTemporaryName(file, candidate);
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -102,18 +116,19 @@ int MakeNewFile(ReplacedFile& file) {
 int NameNewFile(ReplacedFile& file) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = TemporaryNameFor(file.name);
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    const TerminatingSignalsHold hold;
     // Through the descriptor itself where the program may (it needs the
     // capability to search any directory), else through its /proc link.
     if (linkat(file.fd, "", file.directory, candidate.c_str(), AT_EMPTY_PATH) != 0) {
       if (errno == EEXIST) continue;
-      const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
       if (linkat(AT_FDCWD, self.c_str(), file.directory, candidate.c_str(), AT_SYMLINK_FOLLOW) !=
           0) {
         if (errno == EEXIST) continue;
         return errno;
       }
     }
-    file.temporaryName = candidate;
+    TakeTemporaryName(file, candidate);
     return 0;
   }
   return EEXIST;
@@ -122,6 +137,7 @@ int NameNewFile(ReplacedFile& file) {
 void Release(ReplacedFile& file) {
   if (file.fd >= 0) close(file.fd);
   if (!file.temporaryName.empty()) unlinkat(file.directory, file.temporaryName.c_str(), 0);
+  ForgetTemporaryFile(file.watch);  // before the directory's descriptor goes
   if (file.directory >= 0) close(file.directory);
   file = ReplacedFile{};
 }
@@ -203,17 +219,26 @@ int CommitReplacement(ReplacedFile& file) {
     Release(file);
     return number;
   }
-  if (renameat(file.directory, file.temporaryName.c_str(), file.directory, file.name.c_str()) !=
-      0) {
-    const int number = CreationErrorNumber(errno, file.existed);
-    Release(file);
-    return number;
+  {
+    // The rename and the end of the watch go together: a signal between
+    // them would remove a name that may be another file's by then.
+    const TerminatingSignalsHold hold;
+    if (renameat(file.directory, file.temporaryName.c_str(), file.directory, file.name.c_str()) !=
+        0) {
+      const int number = CreationErrorNumber(errno, file.existed);
+      Release(file);
+      return number;
+    }
+    ForgetTemporaryFile(file.watch);
+    file.watch = -1;
   }
   file.temporaryName.clear();  // it is the name now
   const int synced = SyncDirectoryAt(file.directory, ".");
   Release(file);
   return synced == 0 ? 0 : CreationErrorNumber(synced, true);
 }
+
+void AllowUnnamedNewFiles(bool allowed) { gUnnamedAllowed = allowed; }
 
 int SyncDirectoryAt(int directoryFd, const char* path) {
   // fsync needs a descriptor opened for reading; the one held may be O_PATH.

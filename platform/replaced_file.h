@@ -26,7 +26,9 @@
 // program's owner, whatever the file it replaces had. It is made unnamed
 // where the file system allows (O_TMPFILE), so that a program killed on
 // the way leaves nothing behind; elsewhere it has a hidden name of its own
-// (".NAME.XXXXXX") until it is committed or abandoned.
+// (".NAME.XXXXXX") until it is committed or abandoned, and a terminating
+// signal meanwhile removes it (platform/fatal_signals.h). Only SIGKILL
+// leaves such a file behind.
 #pragma once
 
 #include <sys/types.h>
@@ -52,6 +54,7 @@ struct ReplacedFile {
   std::string name;           // the name that is replaced
   int fd = -1;                // the new file, open for writing; -1 when none is begun
   std::string temporaryName;  // the new file's own name; empty while it is unnamed
+  int watch = -1;             // the ticket that has a signal remove temporaryName
   bool existed = false;       // the name had a file when the replacement began
 };
 
@@ -75,6 +78,11 @@ int CommitReplacement(ReplacedFile& file);
 // Gives the new file up; the name keeps what it had. Nothing when none is
 // begun.
 void AbandonReplacement(ReplacedFile& file);
+
+// Whether new files may be made unnamed (O_TMPFILE); true unless turned
+// off, as tests do to walk the way of a file system that has no unnamed
+// files.
+void AllowUnnamedNewFiles(bool allowed);
 
 // Flushes the directory `path` (relative to `directoryFd`, or AT_FDCWD) to
 // the disk, so that a name just given in it by a rename survives a power

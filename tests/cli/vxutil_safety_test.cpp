@@ -1,10 +1,14 @@
 // The built vxutil against hostile surroundings: command-line words that
-// hold terminal controls, and an output name that another process keeps
+// hold terminal controls, an output name that another process keeps
 // switching between a device and a hard link of the user file while vxutil
-// writes to it.
+// writes to it, and every terminating signal while it writes its output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "crafted_users.h"
+#include "platform/fatal_signals.h"
 #include "vxutil_run.h"
 
 namespace vx::test {
@@ -100,6 +105,61 @@ TEST(VxutilSafety, AnOutputNameSwappedToTheUserFileNeverWritesIt) {
   stop.store(true);
   swapper.join();
   RecordProperty("refused", refused);
+}
+
+// ---- terminating signals during a write ----
+
+// Starts vxutil writing the export of the FIFO `users` to `output`, feeds
+// it one record and keeps the FIFO open, so that vxutil waits for more
+// with its output's temporary file made. Returns vxutil's pid and the
+// FIFO's write end, or -1s.
+std::pair<pid_t, int> StartWaitingExport(const std::string& users, const std::string& output) {
+  std::vector<std::string> words = {VXUTIL_BINARY, "export", "-u", users, "-o", output};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, VXUTIL_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
+    return {-1, -1};
+  const int feed = open(users.c_str(), O_WRONLY | O_CLOEXEC);  // waits for vxutil's open
+  const std::string record = crafted::File(crafted::Varied(1));
+  if (feed < 0 || write(feed, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+    return {pid, -1};
+  return {pid, feed};
+}
+
+// Every signal that ends the program, sent while vxutil writes --output:
+// vxutil ends by that signal, its temporary file is gone and the old
+// output is whole.
+TEST(VxutilSafety, EveryTerminatingSignalDuringAWriteRemovesTheTemporaryFile) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("users").c_str(), 0600), 0);
+  dir.Write("out.txt", "the old output\n");
+  for (const int signalNumber : TerminatingSignals()) {
+    const auto [pid, feed] = StartWaitingExport(dir.Path("users"), dir.Path("out.txt"));
+    ASSERT_GT(pid, 0);
+    EXPECT_GE(feed, 0);
+    // The temporary file appears beside the old output once vxutil has
+    // opened both; bounded by a count, never by a measured time.
+    bool made = false;
+    for (int look = 0; look < 5000 && !made && feed >= 0; ++look) {
+      for (const std::string& name : dir.Names()) made = made || name.rfind(".out.txt.", 0) == 0;
+      if (!made) usleep(2000);
+    }
+    EXPECT_TRUE(made) << strsignal(signalNumber) << ": no temporary file was made";
+    kill(pid, signalNumber);
+    // The end of the input after the signal: a vxutil that let the signal
+    // pass finishes the export instead of waiting for ever.
+    if (feed >= 0) close(feed);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
+        << strsignal(signalNumber) << ": status " << status;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"out.txt", "users"}))
+        << strsignal(signalNumber);
+    EXPECT_EQ(dir.Read("out.txt"), "the old output\n") << strsignal(signalNumber);
+  }
 }
 
 }  // namespace

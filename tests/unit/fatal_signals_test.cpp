@@ -8,7 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/replaced_file.h"
 
 #include "platform/sigpipe_hold.h"
 
@@ -53,6 +61,61 @@ ChildEnd RunChild(const std::function<void()>& work, const std::function<void(pi
   end.signal = end.signalled ? WTERMSIG(status) : 0;
   end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return end;
+}
+
+class TemporaryFileOnSignal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vx-signals-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::ofstream(dir_ + "/VX_DEL.TXT", std::ios::binary) << "the old export\r\n";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+      names.insert(entry.path().filename());
+    return names;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+};
+
+// A replacement under a hidden name (the way of a file system without
+// unnamed files), half written when a terminating signal comes from
+// another process: every one of them ends the program by itself, and the
+// hidden file is gone, the old file whole beside nothing else.
+TEST_F(TemporaryFileOnSignal, EveryTerminatingSignalRemovesTheHiddenNewFile) {
+  for (const int signalNumber : TerminatingSignals()) {
+    std::size_t namesWhileWriting = 0;
+    const ChildEnd end = RunChild(
+        [&] {
+          AllowUnnamedNewFiles(false);
+          const int directory = open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+          ReplacedFile file;
+          if (directory < 0 || BeginReplacement(file, directory, "VX_DEL.TXT") != 0) _exit(5);
+          const std::string half = "\"HALF AN EXPORT\",";
+          if (write(file.fd, half.data(), half.size()) != static_cast<ssize_t>(half.size()))
+            _exit(6);
+        },
+        [&](pid_t child) {
+          namesWhileWriting = Names().size();
+          kill(child, signalNumber);
+        });
+    EXPECT_EQ(namesWhileWriting, 2u) << strsignal(signalNumber) << ": the new file had a name";
+    EXPECT_TRUE(end.signalled && end.signal == signalNumber)
+        << strsignal(signalNumber) << ": exit " << end.exitCode << ", signal " << end.signal;
+    EXPECT_EQ(Names(), std::set<std::string>{"VX_DEL.TXT"}) << strsignal(signalNumber);
+    EXPECT_EQ(Read("VX_DEL.TXT"), "the old export\r\n") << strsignal(signalNumber);
+  }
 }
 
 // SIGPIPE while a printer's hold is engaged: the kernel's own, from a
