@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -95,6 +96,15 @@ bool StraceWorks() {
   return status.exited && status.code == 0;
 }
 
+// The environment of a traced run: a sanitizer build's leak check cannot
+// work under ptrace and would fail the run, so it is left off there.
+VtermSession::Env TracedEnvironment(VtermSession::Env env = {}) {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  env.emplace_back("ASAN_OPTIONS",
+                   std::string(options != nullptr ? options : "") + ":detect_leaks=0");
+  return env;
+}
+
 std::vector<std::string> Traced(const std::string& log, const std::vector<std::string>& command) {
   std::vector<std::string> args = kTraceArgs;
   args.push_back(log);
@@ -116,8 +126,8 @@ TEST(DurableWriteE2eTest, VxSyncsTheExportBeforeTheRenameAndTheDirectoryAfter) {
   dir.Write("VX_DEL.TXT", "old export\r\n");
   const std::string log = dir.Host("trace.log");
   VtermSession s;
-  ASSERT_TRUE(
-      s.Start("strace", Traced(log, {VX_BINARY, "x", "OFF"}), dir.Path(), VxEnvironment(dir)))
+  ASSERT_TRUE(s.Start("strace", Traced(log, {VX_BINARY, "x", "OFF"}), dir.Path(),
+                      TracedEnvironment(VxEnvironment(dir))))
       << s.Error();
 
   const bool colour = true;
@@ -165,7 +175,7 @@ TEST(DurableWriteE2eTest, VxutilSyncsItsOutputBeforeTheRenameAndTheDirectoryAfte
     VtermSession s;
     ASSERT_TRUE(s.Start(
         "strace", Traced(log, {VXUTIL_BINARY, "export", "-u", dir.Host("USERS"), "-o", output}),
-        dir.Path()))
+        dir.Path(), TracedEnvironment()))
         << s.Error();
     const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
     ASSERT_TRUE(status.exited && status.code == 0) << status.ToString();
