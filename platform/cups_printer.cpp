@@ -86,9 +86,10 @@ struct CupsDestination {
 };
 
 // libcups sets SIGPIPE to be ignored the first time it is used, for the
-// whole process. The program keeps its own handling (the terminal guard's,
-// which gives the terminal back before SIGPIPE ends the program) and holds
-// SIGPIPE back around every call that writes to the server instead.
+// whole process. The program keeps its own handling (platform/
+// fatal_signals.h, which gives the terminal back before SIGPIPE ends the
+// program) and holds SIGPIPE (a SigpipeHold) around every call that writes
+// to the server instead.
 void InitializeCupsKeepingSigpipe() {
   struct sigaction previous {};
   sigaction(SIGPIPE, nullptr, &previous);
