@@ -14,7 +14,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -214,15 +216,15 @@ void NcursesTerminal::Start(bool monochrome) {
   struct termios original;
   if (!isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &original) != 0)
     throw std::runtime_error("standard input and output must be a terminal");
-  // ncurses starts at the size terminfo gives and is then told the
-  // terminal's, within bounds (FollowTerminalSize); it never reads the
-  // size itself.
+  // ncurses is told the terminal's size within bounds: at the start through
+  // LINES and COLUMNS, which it takes over the terminal's own report (and
+  // which get their old values back at once), later by FollowTerminalSize
+  // on each SIGWINCH, which is the program's own so that ncurses never
+  // reads the size itself.
   CatchWindowChanges();
-  use_env(FALSE);
-  if (!TerminalTypeUsable() || newterm(nullptr, stdout, stdin) == nullptr)
+  if (!TerminalTypeUsable() || !StartNcursesBounded())
     throw std::runtime_error("TERM: this terminal type is unknown or cannot move the cursor");
   active_ = true;
-  FollowTerminalSize();
 
   // ncurses enters the alternate screen in newterm and would leave it in
   // endwin. Empty both strings so it never switches again, and leave the
@@ -416,21 +418,55 @@ void NcursesTerminal::Repaint() {
   SetTerminalRestoreSequence(RestoreSequence(BottomRow(), 0));
 }
 
-// Tells ncurses the terminal's size as it reports it now, each bounded by
-// kMostRows and kMostColumns. The environment's LINES and COLUMNS count
-// only where the terminal reports no size: an exported value that went
-// stale would otherwise hold the screen at one size through every
-// resize. Where neither says, ncurses keeps the size it has.
-void NcursesTerminal::FollowTerminalSize() {
-  struct winsize size {};
+// Starts ncurses (newterm) with the terminal's size bounded: LINES and
+// COLUMNS hold the bounded size for the start, as ncurses takes them over
+// the terminal's report, and get their old values back after it. False
+// when ncurses does not start.
+bool NcursesTerminal::StartNcursesBounded() {
   int height = 0;
   int width = 0;
+  ReportedSize(height, width);
+  terminalRows_ = height;
+  const char* const names[2] = {"LINES", "COLUMNS"};
+  const int bounded[2] = {std::min(height, kMostRows), std::min(width, kMostColumns)};
+  std::optional<std::string> before[2];
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) before[i] = value;
+    if (bounded[i] > 0) setenv(names[i], std::to_string(bounded[i]).c_str(), 1);
+  }
+  const bool started = newterm(nullptr, stdout, stdin) != nullptr;
+  for (int i = 0; i < 2; ++i) {
+    if (before[i])
+      setenv(names[i], before[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+  return started;
+}
+
+// The terminal's size as it reports it now; 0 where it says nothing. The
+// environment's LINES and COLUMNS count only where the terminal reports
+// no size: an exported value that went stale would otherwise hold the
+// screen at one size through every resize.
+void NcursesTerminal::ReportedSize(int& height, int& width) {
+  struct winsize size {};
+  height = 0;
+  width = 0;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
     height = size.ws_row;
     width = size.ws_col;
   }
   if (height == 0) height = EnvironmentSize("LINES");
   if (width == 0) width = EnvironmentSize("COLUMNS");
+}
+
+// Tells ncurses the terminal's size as it reports it now, each bounded by
+// kMostRows and kMostColumns; where the terminal says nothing, ncurses
+// keeps the size it has.
+void NcursesTerminal::FollowTerminalSize() {
+  int height = 0;
+  int width = 0;
+  ReportedSize(height, width);
   terminalRows_ = height;
   height = height > 0 ? std::min(height, kMostRows) : LINES;
   width = width > 0 ? std::min(width, kMostColumns) : COLS;

@@ -60,6 +60,8 @@ class NcursesTerminal : public Terminal {
   void PutCell(int row, int column, const Cell& cell);
   void UpdateCursor(const CursorState& cursor);
   void Repaint();
+  bool StartNcursesBounded();
+  static void ReportedSize(int& height, int& width);
   void FollowTerminalSize();
   int BottomRow() const;
   std::string RestoreSequence(int row, int column) const;
