@@ -17,7 +17,6 @@
 #include <string>
 
 #include "platform/replaced_file.h"
-
 #include "platform/sigpipe_hold.h"
 
 namespace vx {
