@@ -310,7 +310,12 @@ ParsedCommandLine Version() { return Help(std::string("vxutil ") + kVersion + "\
 // A word of the command line in single quotes as a message shows it: its
 // control bytes escaped, so that a word holding ESC or BEL cannot act on
 // the terminal the message goes to.
-std::string Quoted(std::string_view word) { return "'" + EscapedForTerminal(word) + "'"; }
+std::string Quoted(std::string_view word) {
+  std::string quoted = "'";
+  quoted += EscapedForTerminal(word);
+  quoted += '\'';
+  return quoted;
+}
 
 // The word getopt_long stopped at with an unknown option or a missing
 // value, quoted for the message. An unknown letter inside a word of short
