@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "cli/user_source.h"
@@ -31,6 +32,24 @@ mode_t CreationMode() {
 
 bool SameFile(const struct stat& st, FileIdentity users) {
   return users.inode != 0 && st.st_dev == users.device && st.st_ino == users.inode;
+}
+
+// Opens PATH for writing without blocking in the open; while the name is
+// a FIFO that has no reader (ENXIO), tries again every 20 ms, so that
+// `vxutil ... -o fifo & reader < fifo` works whichever starts first. Each
+// try opens the name afresh and the caller decides from that descriptor.
+int OpenWithoutBlocking(const std::string& path) {
+  constexpr timespec kRetry{0, 20'000'000};
+  for (;;) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO) return fd;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+      errno = ENXIO;
+      return -1;
+    }
+    nanosleep(&kRetry, nullptr);
+  }
 }
 
 constexpr const char* kIsTheUserFile = "it is the user file, which is only ever read";
@@ -60,9 +79,11 @@ Failure OutputFile::Open(const std::string& path, FileIdentity users) {
       // A device or a FIFO is written as it is. What the name showed a
       // moment ago proves nothing about what opens now (another process
       // may have put the user file's hard link there meanwhile), so the
-      // opened descriptor decides; the open does not wait for a FIFO's
-      // reader or a device's carrier.
-      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      // opened descriptor decides. The open itself never blocks (a
+      // device's carrier is not waited for), but a FIFO without a reader
+      // yet is waited for as any writer of a FIFO waits: by trying the
+      // name again until a reader comes.
+      const int fd = OpenWithoutBlocking(path);
       if (fd < 0) {
         if (errno == ELOOP) return error_ = RefusedFailure(kAccessDenied, kIsALink);
         return error_ = HostFailure(errno);

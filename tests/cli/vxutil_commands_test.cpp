@@ -684,6 +684,21 @@ TEST_F(VxutilCommands, AFifoIsReadAsItComes) {
   }
 }
 
+TEST_F(VxutilCommands, OutputToAFifoWaitsForItsReader) {
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  const RunResult direct = Run({"report", "--sort"});
+  ASSERT_EQ(direct.status, 0);
+  // The reader comes after vxutil began to open the FIFO, which waits for
+  // it as any writer of a FIFO does; the status is vxutil's.
+  const RunResult fifo = RunProgram(
+      "/bin/sh",
+      {"-c",
+       "\"$3\" report --sort -u \"$1\" -o \"$2\" & w=$!; sleep 1; timeout 20 cat \"$2\"; wait $w",
+       "sh", dir.Path("USERS"), dir.Path("fifo"), VXUTIL_BINARY});
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_EQ(fifo.out, direct.out);
+}
+
 // A terminal as the user file would wait for typed records; it is refused.
 TEST_F(VxutilCommands, ATerminalIsNoUserFile) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);

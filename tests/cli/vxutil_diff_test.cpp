@@ -472,11 +472,11 @@ TEST_F(VxutilDiff, TheDifferencesCanGoToAFifo) {
   // A reader that ends at the first writer's close: the FIFO is opened
   // once, never first to be checked (which could leave the command
   // waiting for a reader that had gone).
-  const RunResult run =
-      RunProgram("/bin/sh", {"-c",
-                             "cat \"$1/fifo\" > \"$1/got\" & timeout 20 \"$2\" diff -o \"$1/fifo\" "
-                             "\"$1/OLD\" \"$1/NEW\"; status=$?; wait; exit $status",
-                             "sh", dir.Root(), VXUTIL_BINARY});
+  const RunResult run = RunProgram(
+      "/bin/sh", {"-c",
+                  "timeout 20 cat \"$1/fifo\" > \"$1/got\" & timeout 20 \"$2\" diff -o \"$1/fifo\" "
+                  "\"$1/OLD\" \"$1/NEW\"; status=$?; wait; exit $status",
+                  "sh", dir.Root(), VXUTIL_BINARY});
   EXPECT_EQ(run.status, 5) << run.err;
   EXPECT_EQ(dir.Read("got"), RunVxutil({"diff", dir.Path("OLD"), dir.Path("NEW")}).out);
 }
