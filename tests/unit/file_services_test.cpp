@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/drive_table.h"
+#include "unprivileged.h"
 
 namespace vx {
 namespace {
@@ -230,12 +231,18 @@ TEST_F(FileServicesTest, HandlesStartAtFiveAndAreReused) {
   EXPECT_EQ(FileErrorNumber, 52);
 }
 
+// As a user the permission bits deny (root may write a read-only file).
 TEST_F(FileServicesTest, CreatingOverAReadOnlyFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
   MakeFile("LOCKED", "keep");
   ASSERT_EQ(chmod(Host("LOCKED").c_str(), 0444), 0);
-  FileCreate("LOCKED");
-  EXPECT_EQ(FileErrorNumber, 87);
+  const test::UnprivilegedRun run = test::RunUnprivileged(
+      [] {
+        FileCreate("LOCKED");
+        EXPECT_EQ(FileErrorNumber, 87);
+      },
+      {top_});
+  if (!run.ran) GTEST_SKIP() << run.skipped;
+  EXPECT_TRUE(run.passed) << "as an unprivileged user";
   EXPECT_EQ(Content("LOCKED"), "keep");
 }
 

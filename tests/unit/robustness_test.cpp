@@ -36,6 +36,7 @@
 #include "tools/delimited_export.h"
 #include "tools/find_user.h"
 #include "ui/file_viewer.h"
+#include "unprivileged.h"
 
 namespace vx::test {
 namespace {
@@ -211,6 +212,9 @@ struct Unreadable {
   std::string error;
   // Makes the case in the drive's root; false where this machine cannot.
   std::function<bool(const TempDrive&)> make;
+  // Only permission bits deny it, and they deny every user but root: the
+  // tool runs as an unprivileged user.
+  bool deniedByPermissions = false;
 };
 void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.name; }
 
@@ -231,7 +235,8 @@ const Unreadable kUnreadable[] = {
      [](const TempDrive& d) {
        d.Write("USERS", Users(3));
        return chmod(d.Host("USERS").c_str(), 0) == 0;
-     }},
+     },
+     true},
 };
 
 class UnreadableUserFile : public Robustness,
@@ -241,31 +246,38 @@ class UnreadableUserFile : public Robustness,
 // text, FatalExit; nothing is written anywhere.
 TEST_P(UnreadableUserFile, StopsTheToolWithItsErrorText) {
   const auto& [c, tool] = GetParam();
-  if (c.name == "WithoutReadPermission" && geteuid() == 0)
-    GTEST_SKIP() << "permission bits do not deny root";
   ASSERT_TRUE(c.make(drive));
   program.UserFileSpec = c.spec;
   drive.Write("VX.CFG", c.spec + "\r\n");
   const FileStamp before = StampOf(drive.Host("USERS"));
-  EXPECT_TRUE(Ends(tool, Answers(tool))) << Rows(1, 25);
-  EXPECT_TRUE(ScreenHas(c.error)) << Rows(1, 25);
-  EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
-  EXPECT_TRUE(StampOf(drive.Host("USERS")) == before);
-  if (c.name == "APartialLastRecord") {
-    // The records before the short one were written out; the report has no
-    // footer. In natural order the tool leaves the user file open on the
-    // way to FatalExit (the sorted ones close it first).
-    const std::string lines = drive.Read("VX_DEL.TXT");
-    if (tool == Tool::Export) {
-      EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+  const auto stops = [&, tool = tool, &c = c] {
+    EXPECT_TRUE(Ends(tool, Answers(tool))) << Rows(1, 25);
+    EXPECT_TRUE(ScreenHas(c.error)) << Rows(1, 25);
+    EXPECT_EQ(speaker.Signals(), std::vector<int>{6});
+    EXPECT_TRUE(StampOf(drive.Host("USERS")) == before);
+    if (c.name == "APartialLastRecord") {
+      // The records before the short one were written out; the report has
+      // no footer. In natural order the tool leaves the user file open on
+      // the way to FatalExit (the sorted ones close it first).
+      const std::string lines = drive.Read("VX_DEL.TXT");
+      if (tool == Tool::Export) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
+      }
+      if (tool == Tool::Print) {
+        EXPECT_EQ(printer.Bytes().find("Page"), std::string::npos);
+      }
+    } else {
+      EXPECT_FALSE(drive.Exists("VX_DEL.TXT"));
+      EXPECT_EQ(printer.Bytes(), "");
+      EXPECT_TRUE(NoFileOpen());
     }
-    if (tool == Tool::Print) {
-      EXPECT_EQ(printer.Bytes().find("Page"), std::string::npos);
-    }
+  };
+  if (c.deniedByPermissions) {
+    const UnprivilegedRun run = RunUnprivileged(stops, {drive.Root()});
+    if (!run.ran) GTEST_SKIP() << run.skipped;
+    EXPECT_TRUE(run.passed) << "as an unprivileged user";
   } else {
-    EXPECT_FALSE(drive.Exists("VX_DEL.TXT"));
-    EXPECT_EQ(printer.Bytes(), "");
-    EXPECT_TRUE(NoFileOpen());
+    stops();
   }
   chmod(drive.Host("USERS").c_str(), 0644);
 }
