@@ -5,8 +5,11 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/ncurses_terminal.h"
 
@@ -145,6 +148,43 @@ struct SequenceCase {
   Key expected;
 };
 
+// Types each case's bytes into ncurses started under `term` with the key
+// sequences taught as the program teaches them, and checks the PC key it
+// decodes. Skips when this machine has no terminfo entry for `term`.
+void ExpectDecoded(const char* term, const std::vector<SequenceCase>& cases) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  SCREEN* screen = newterm(term, pty.Out(), pty.In());
+  if (screen == nullptr) GTEST_SKIP() << "no terminfo entry for " << term;
+  raw();
+  noecho();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  const KeyRegistration registration = RegisterKeySequences();
+  for (const SequenceCase& c : cases) {
+    pty.Type(c.bytes);
+    wtimeout(stdscr, 2000);
+    wint_t value = 0;
+    const int status = wget_wch(stdscr, &value);
+    std::optional<Key> key;
+    if (status != ERR)
+      key = MapNcursesInput({status == KEY_CODE_YES, static_cast<std::uint32_t>(value)},
+                            registration.dynamicKeys);
+    EXPECT_EQ(key, c.expected) << term << ": " << Printable(c.bytes);
+    flushinp();  // a sequence decoded wrongly leaves bytes behind
+    pty.Drain();
+  }
+  endwin();
+  delscreen(screen);
+}
+
+std::string TermTestName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
 class KeySequences : public ::testing::TestWithParam<const char*> {};
 
 // The bytes a terminal sends reach the program as the same PC key under
@@ -184,40 +224,45 @@ TEST_P(KeySequences, DecodeToTheSamePcKeys) {
       {esc + "[Z", ExtendedKey(15)},  // Shift+Tab
       {"x", CharKey('x')},
   };
-  PseudoTerminal pty;
-  ASSERT_TRUE(pty.Ok());
-  SCREEN* screen = newterm(GetParam(), pty.Out(), pty.In());
-  if (screen == nullptr) GTEST_SKIP() << "no terminfo entry for " << GetParam();
-  raw();
-  noecho();
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
-  const KeyRegistration registration = RegisterKeySequences();
-  for (const SequenceCase& c : cases) {
-    pty.Type(c.bytes);
-    wtimeout(stdscr, 2000);
-    wint_t value = 0;
-    const int status = wget_wch(stdscr, &value);
-    std::optional<Key> key;
-    if (status != ERR)
-      key = MapNcursesInput({status == KEY_CODE_YES, static_cast<std::uint32_t>(value)},
-                            registration.dynamicKeys);
-    EXPECT_EQ(key, c.expected) << GetParam() << ": " << Printable(c.bytes);
-    flushinp();  // a sequence decoded wrongly leaves bytes behind
-    pty.Drain();
-  }
-  endwin();
-  delscreen(screen);
+  ExpectDecoded(GetParam(), std::vector<SequenceCase>(std::begin(cases), std::end(cases)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeySequences,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TermTestName);
+
+class FunctionKeys : public ::testing::TestWithParam<const char*> {};
+
+// F1 to F10 as each family of terminals sends them, each to its own key,
+// under the TERM of any of them: the operator's terminal need not be the
+// one TERM names (PuTTY says xterm, a console in tmux says tmux).
+TEST_P(FunctionKeys, EveryTerminalsF1ToF10AreTheirOwnKeys) {
+  struct Family {
+    const char* name;
+    std::array<const char*, 10> sequences;  // after ESC, F1 first
+  };
+  const Family families[] = {
+      {"xterm", {"OP", "OQ", "OR", "OS", "[15~", "[17~", "[18~", "[19~", "[20~", "[21~"}},
+      {"VT220 and PuTTY",
+       {"[11~", "[12~", "[13~", "[14~", "[15~", "[17~", "[18~", "[19~", "[20~", "[21~"}},
+      {"rxvt", {"[11~", "[12~", "[13~", "[14~", "[15~", "[17~", "[18~", "[19~", "[20~", "[21~"}},
+      {"linux console",
+       {"[[A", "[[B", "[[C", "[[D", "[[E", "[17~", "[18~", "[19~", "[20~", "[21~"}},
+  };
+  for (const Family& family : families) {
+    SCOPED_TRACE(family.name);
+    std::vector<SequenceCase> cases;
+    for (int n = 0; n < 10; ++n)
+      cases.push_back({std::string("\x1b") + family.sequences[static_cast<std::size_t>(n)],
+                       ExtendedKey(scan::F1 + n)});
+    ExpectDecoded(GetParam(), cases);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, FunctionKeys,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux",
+                                           "rxvt-unicode", "vt220"),
+                         TermTestName);
 
 }  // namespace
 }  // namespace vx
