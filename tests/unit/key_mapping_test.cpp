@@ -2,12 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,6 +269,70 @@ INSTANTIATE_TEST_SUITE_P(Terms, FunctionKeys,
                          ::testing::Values("xterm-256color", "tmux-256color", "screen", "linux",
                                            "rxvt-unicode", "vt220"),
                          TermTestName);
+
+// How long ncurses waits after a lone Esc for the rest of a sequence, as
+// the program's own terminal start-up leaves it: read back in a child whose
+// standard input and output are a pseudo-terminal, under an ESCDELAY in the
+// environment as long as ncurses' own default (one second). -1 when the
+// start-up failed.
+int EscDelayAfterStartUp() {
+  int result[2];
+  if (pipe(result) != 0) return -1;
+  std::fflush(nullptr);
+  struct winsize size = {25, 80, 0, 0};
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    close(result[0]);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("ESCDELAY", "1000", 1);
+    int delay = -1;
+    try {
+      std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::Open();
+      delay = get_escdelay();
+      terminal->Shutdown();
+    } catch (...) {
+    }
+    const ssize_t written = write(result[1], &delay, sizeof delay);
+    _exit(written == sizeof delay ? 0 : 1);
+  }
+  close(result[1]);
+  int delay = -1;
+  if (child > 0) {
+    // The start-up's output is read away, so that it never blocks on a full
+    // terminal; the answer comes through the pipe. Ten seconds is a safety
+    // net, never a measure.
+    std::size_t got = 0;
+    for (int rounds = 0; rounds < 1000 && got < sizeof delay; ++rounds) {
+      struct pollfd fds[2] = {{result[0], POLLIN, 0}, {master, POLLIN, 0}};
+      if (poll(fds, 2, 10) < 0 && errno != EINTR) break;
+      char buffer[4096];
+      if (fds[1].revents & POLLIN) (void)!read(master, buffer, sizeof buffer);
+      if (fds[0].revents & (POLLIN | POLLHUP)) {
+        const ssize_t n =
+            read(result[0], reinterpret_cast<char*>(&delay) + got, sizeof delay - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+    }
+    if (got < sizeof delay) delay = -1;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(master);
+  }
+  close(result[0]);
+  return delay;
+}
+
+// A lone Esc acts at once: the program's start-up shortens ncurses' wait
+// well below its one second (whatever ESCDELAY says), and keeps some wait,
+// since none at all splits a sequence that arrives in two reads.
+TEST(NcursesTerminalStartUp, ALoneEscWaitsOnlyAMoment) {
+  const int delay = EscDelayAfterStartUp();
+  ASSERT_GE(delay, 0) << "the terminal did not start";
+  EXPECT_GT(delay, 0);
+  EXPECT_LE(delay, 100);
+}
 
 }  // namespace
 }  // namespace vx
