@@ -92,6 +92,8 @@ TEST_F(DriveTableTest, TheFirstUnusableEntryIsNamedWithItsReason) {
 TEST_F(DriveTableTest, StartDriveHoldsTheStartDirectory) {
   MakeDirectory("a/b");
   MakeDirectory("c");
+  MakeDirectory("bb");
+  MakeDirectory("bbs/x");
   struct Case {
     std::string setting;
     std::string start;
@@ -105,6 +107,11 @@ TEST_F(DriveTableTest, StartDriveHoldsTheStartDirectory) {
       {"E=$/a;D=$/a", "$/a", 'D', {}, 0},         // a tie: the lower letter
       {"D=$/a", "$/c", 'C', {}, 'C'},
       {"C=$/a;D=$/missing", "$/c", 'E', {}, 'E'},
+      // A root that is only the first letters of the start directory's
+      // name does not hold it.
+      {"C=$;D=$/bb", "$/bbs/x", 'C', {"bbs", "x"}, 0},
+      {"D=$/bb", "$/bbs", 'C', {}, 'C'},
+      {"C=/;D=$/bb;E=$/bbs", "$/bbs", 'E', {}, 0},
   };
   for (const Case& c : cases) {
     const DriveSetup setup = ConfigureDrives(At(c.setting), At(c.start));
