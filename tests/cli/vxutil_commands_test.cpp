@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,6 +175,40 @@ TEST_F(VxutilCommands, FiltersLookAtTheStoredNameBeforeLastFirst) {
   const RunResult converted = Run({"list", "--last-first", "--name", "BROWN*"});
   EXPECT_EQ(converted.status, 0);
   EXPECT_EQ(converted.out, "");
+}
+
+// Names alike far past their first twelve letters, many of one stem and
+// a few of another, come out in the order of their whole names both ways.
+TEST_F(VxutilCommands, SortedListOrdersNamesAlikeInTheirFirstLetters) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i)
+    names.push_back("MARY ELIZABETH " +
+                    std::string{static_cast<char>('A' + i / 8), static_cast<char>('A' + i % 8)});
+  for (char last : std::string("ABCDE")) names.push_back(std::string("ROBERT JAMESON ") + last);
+  std::vector<User> users;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    User u;
+    u.name = names[i * 7 % names.size()];  // not in name order
+    users.push_back(u);
+  }
+  dir.Write("USERS", crafted::File(users));
+  std::vector<std::string> ascending = names;
+  std::sort(ascending.begin(), ascending.end());
+  for (const bool descending : {false, true}) {
+    std::vector<std::string> args = {"list", "--sort"};
+    if (descending) args.emplace_back("--desc");
+    const RunResult run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> listed;  // the names, blanks after them dropped
+    for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+      const std::string name = run.out.substr(at, 27);
+      listed.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
+    }
+    std::vector<std::string> expected = ascending;
+    if (descending) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected) << (descending ? "--desc" : "A to Z");
+  }
 }
 
 TEST_F(VxutilCommands, AllShowsUnlistableRecordsInJson) {

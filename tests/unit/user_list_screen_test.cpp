@@ -309,6 +309,38 @@ TEST_F(UserListScreenTest, SortedVariantListsInNameOrder) {
   }
 }
 
+// Names that agree in far more than their first twelve letters, many of
+// one stem and a few of another, in both directions: each page lists them
+// in the order of their whole names.
+TEST_F(UserListScreenTest, SortedVariantOrdersNamesAlikeInTheirFirstLetters) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i)
+    names.push_back("MARY ELIZABETH " +
+                    std::string{static_cast<char>('A' + i / 8), static_cast<char>('A' + i % 8)});
+  for (char last : std::string("ABCDE")) names.push_back(std::string("ROBERT JAMESON ") + last);
+  for (const std::string direction : {"OFF", "ON"}) {
+    SetUp();
+    SCOPED_TRACE("DirectionOption " + direction);
+    std::string file;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      file += User(names[i * 7 % names.size()], 10);  // not in name order
+    drive.Write("USERS", file);
+    program.Options.DirectionOption = direction;
+    At({kEnter});
+    for (int page = 0; page < 3; ++page) At({kSnap, kNext});
+    Run(true);
+
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    if (direction == "ON") std::reverse(expected.begin(), expected.end());
+    ASSERT_EQ(snaps.size(), 3u);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(TrimTrailingBlanks(Text(snaps[i / 20].screen, 3 + static_cast<int>(i % 20), 5, 27)),
+                expected[i])
+          << "line " << i + 1;
+  }
+}
+
 TEST_F(UserListScreenTest, NameOrderKeyActsOnTheNextNaturalLinesOnly) {
   for (bool sorted : {false, true}) {
     SetUp();
