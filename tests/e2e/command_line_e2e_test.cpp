@@ -52,11 +52,12 @@ TEST_P(OtherTailE2eTest, StartsTheProgram) {
   dir.Write("VX.CFG", "D:\\USERS\r\n");
   VtermSession s;
   ASSERT_TRUE(StartVx(s, dir, GetParam()));
-  // The title's backdrop: the program is running its start-up.
-  ASSERT_TRUE(s.WaitForText(1, "░░░░", kStepWaitMs)) << s.ScreenDump();
+  // The title's backdrop and logo box: the program is running its start-up.
+  ASSERT_TRUE(s.WaitForScreen([&] {
+    return s.CellAt(1, 1).ch == U'░' && s.CellAt(17, 13).ch == U'╚' && s.CellAt(17, 66).ch == U'╝';
+  })) << s.ScreenDump();
   EXPECT_EQ(s.RawOutput().find("Usage: vx"), std::string::npos);
   EXPECT_EQ(s.RawOutput().find("vx " VX_EXPECTED_VERSION), std::string::npos);
-  s.WaitQuiet(500, kStepWaitMs);
   s.Kill(SIGTERM);
   EXPECT_TRUE(s.WaitExit(kExitWaitMs).finished);
   EXPECT_TRUE(HandedBack(s));

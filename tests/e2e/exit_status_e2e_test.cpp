@@ -27,14 +27,6 @@
 namespace e2e {
 namespace {
 
-// Waits for the main menu's first page on row 25.
-::testing::AssertionResult MenuShown(VtermSession& s) {
-  if (!s.WaitForText(25, "Find/View One User", kMenuWaitMs))
-    return ::testing::AssertionFailure() << "no main menu; screen:\n" << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
-  return ::testing::AssertionSuccess();
-}
-
 // The program's output ends with this line, after everything it drew and
 // the terminal's restoring (the terminal's ONLCR makes its LF CR LF).
 ::testing::AssertionResult EndsWithLine(const VtermSession& s, const std::string& line) {
@@ -63,17 +55,13 @@ TEST(ExitStatusE2eTest, AUserFileCutShortEndsWithTwoAndTheTerminalHandedBack) {
   dir.Write("USERS", UserFileBytes(users) + std::string(65, 'x'));
   VtermSession s;
   ASSERT_TRUE(StartVx(s, dir));
-  ASSERT_TRUE(MenuShown(s));
+  ASSERT_TRUE(MainMenuShown(s));
 
   // Find a name no record holds: every record is read, the third fails.
   ASSERT_TRUE(s.SendKey("Enter"));
-  ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(FindFormShown(s));
   ASSERT_TRUE(s.Send("NOBODY\r"));
-  ASSERT_TRUE(s.WaitUntil(
-      [&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; }, kStepWaitMs))
-      << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(FatalBoxShown(s));
   EXPECT_NE(s.ScreenDump().find("Input past end"), std::string::npos) << s.ScreenDump();
   ASSERT_TRUE(s.Send("q"));
   const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
@@ -107,20 +95,15 @@ TEST(ExitStatusE2eTest, AFatalFileErrorIsToldOnStandardErrorOnceTheTerminalIsBac
       dir.Write("USERS", UserFileBytes({MakeUser("ANN ASH", 10, "A, AA", "01-02-94 10:00")}));
     VtermSession s;
     ASSERT_TRUE(StartVx(s, dir));
-    ASSERT_TRUE(MenuShown(s));
+    ASSERT_TRUE(MainMenuShown(s));
     if (c.findUser) {
       ASSERT_TRUE(s.SendKey("Enter"));
-      ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
-      s.WaitQuiet(300, kStepWaitMs);
+      ASSERT_TRUE(FindFormShown(s));
       ASSERT_TRUE(s.Send("NOBODY\r"));
     } else {
       ASSERT_TRUE(s.SendKey("F1"));
     }
-    ASSERT_TRUE(
-        s.WaitUntil([&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; },
-                    kStepWaitMs))
-        << s.ScreenDump();
-    s.WaitQuiet(300, kStepWaitMs);
+    ASSERT_TRUE(FatalBoxShown(s));
     EXPECT_NE(s.ScreenDump().find("File not found"), std::string::npos) << s.ScreenDump();
     const std::string bottomRow = s.Row(25);
     ASSERT_TRUE(s.Send("q"));
@@ -136,8 +119,8 @@ TEST(ExitStatusE2eTest, AFatalFileErrorIsToldOnStandardErrorOnceTheTerminalIsBac
     EXPECT_TRUE(EndsWithLine(s, line));
     // The line is under the program's screen, which scrolled up to make
     // room and is otherwise as the program left it: its bottom row now
-    // row 23, the line on 24, the shell's next line on 25.
-    s.WaitQuiet(200, kStepWaitMs);
+    // row 23, the line on 24, the shell's next line on 25 (the output was
+    // read to its end above).
     EXPECT_EQ(s.Row(24).substr(0, line.size()), line) << s.ScreenDump();
     EXPECT_EQ(s.Row(23), bottomRow) << s.ScreenDump();
   }
@@ -182,7 +165,7 @@ TEST(ExitStatusE2eTest, AMalformedSettingEndsWithTwoBeforeTheTerminalIsTouched) 
   dir.Write("VX.CFG", "D:\\USERS\r\n");
   VtermSession s;
   ASSERT_TRUE(StartVx(s, dir, {"x", "OFF"}, {{"VX_PRINTER", ""}, {"VX_SOUND", ""}}));
-  ASSERT_TRUE(MenuShown(s));
+  ASSERT_TRUE(MainMenuShown(s));
   const VtermSession::ExitStatus end = Quit(s);
   EXPECT_TRUE(end.exited && end.code == 0) << end.ToString();
 }
@@ -221,11 +204,10 @@ TEST(ExitStatusE2eTest, AReadOnlyConfigurationOfAnotherUserIsRead) {
               {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VX_BINARY, "x", "OFF"},
               dir.Path(), VxEnvironment(dir)))
       << s.Error();
-  ASSERT_TRUE(MenuShown(s));
+  ASSERT_TRUE(MainMenuShown(s));
   // The find form's status line names the user file VX.CFG holds.
   ASSERT_TRUE(s.SendKey("Enter"));
-  ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(FindFormShown(s));
   EXPECT_NE(s.Row(25).find("USERFILE: D:\\USERS"), std::string::npos) << s.Row(25);
   // And the file it names is found and shown.
   ASSERT_TRUE(s.Send("ANN ASH\r"));
@@ -241,7 +223,7 @@ long PeakWithConfiguration(const std::string& config, std::int64_t padTo) {
   if (padTo > 0 && truncate(dir.Host("VX.CFG").c_str(), padTo) != 0) return -1;
   VtermSession s;
   if (!StartVx(s, dir)) return -1;
-  if (!MenuShown(s)) return -1;
+  if (!MainMenuShown(s)) return -1;
   const VtermSession::ExitStatus end = Quit(s);
   return end.finished && end.exited && end.code == 0 ? end.maxResidentKiB : -1;
 }

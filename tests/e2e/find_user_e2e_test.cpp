@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vterm_session.h"
+#include "vx_e2e.h"
 
 #ifndef VX_BINARY
 #error "VX_BINARY must name the vx executable"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kMenuWaitMs = 60000;  // the title sequence takes ~10 s
-constexpr int kToolWaitMs = 15000;  // the warning alone stays ~4 s
 constexpr int kExitWaitMs = 30000;  // the farewell takes ~6 s
 
 class FindUserE2eTest : public ::testing::Test {
@@ -45,28 +44,12 @@ class FindUserE2eTest : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
 
-  // Waits for the main menu on row 25, its first entry chosen by default.
-  static ::testing::AssertionResult MenuShown(VtermSession& s, int maxMs) {
-    if (!s.WaitForText(25, "Find/View One User", maxMs))
-      return ::testing::AssertionFailure() << "no main menu; screen:\n" << s.ScreenDump();
-    s.WaitQuiet(300, 5000);
-    return ::testing::AssertionSuccess();
-  }
-
-  // Enter on the menu's first entry, then waits for the empty form.
+  // Enter on the menu's first entry, then waits for the empty form: the old
+  // one stays on screen until the tool replaces it, so the name box must be
+  // empty and the status line whole.
   static ::testing::AssertionResult FormShown(VtermSession& s) {
     if (!s.SendKey("Enter")) return ::testing::AssertionFailure() << "vx went away";
-    // The new, empty form: the old one stays on screen until the tool
-    // replaces it, so wait for an empty name box and the status line too.
-    auto emptyForm = [&s] {
-      return s.Row(4).find("Users Name") != std::string::npos &&
-             s.Text(4, 21, 33) == std::string(33, ' ') &&
-             s.Row(25).find("USERFILE:") != std::string::npos;
-    };
-    if (!s.WaitUntil(emptyForm, kToolWaitMs))
-      return ::testing::AssertionFailure() << "no empty form; screen:\n" << s.ScreenDump();
-    s.WaitQuiet(300, 5000);
-    return ::testing::AssertionSuccess();
+    return e2e::FindFormShown(s);
   }
 
   std::string dir_;
@@ -75,13 +58,13 @@ class FindUserE2eTest : public ::testing::Test {
 TEST_F(FindUserE2eTest, FindsANameAndWarnsOfOneThatIsNotThere) {
   VtermSession s;
   ASSERT_TRUE(s.Start(VX_BINARY, {"x", "OFF"}, dir_, {{"VX_SOUND", "off"}})) << s.Error();
-  ASSERT_TRUE(MenuShown(s, kMenuWaitMs));
+  ASSERT_TRUE(e2e::MainMenuShown(s));
 
   // Record 3 of the sample file, typed in lower case.
   ASSERT_TRUE(FormShown(s));
   EXPECT_NE(s.Row(25).find("USERFILE:"), std::string::npos) << s.Row(25);
   ASSERT_TRUE(s.Send("john doe\r"));
-  ASSERT_TRUE(MenuShown(s, kToolWaitMs));
+  ASSERT_TRUE(e2e::MainMenuShown(s));
   EXPECT_EQ(s.Text(4, 21, 33), " JOHN DOE" + std::string(24, ' ')) << s.ScreenDump();
   EXPECT_EQ(s.Text(4, 64, 6), "    3 ") << s.ScreenDump();
   EXPECT_EQ(s.Text(6, 21, 24), " SPRINGFIELD, IL" + std::string(8, ' ')) << s.ScreenDump();
@@ -103,10 +86,10 @@ TEST_F(FindUserE2eTest, FindsANameAndWarnsOfOneThatIsNotThere) {
            s.Row(23).find("All records have been checked!") != std::string::npos &&
            s.CellAt(22, 30).bg == 4 && s.CellAt(4, 22).bg == 4;
   };
-  ASSERT_TRUE(s.WaitUntil(warningShown, kToolWaitMs)) << s.ScreenDump();
+  ASSERT_TRUE(s.WaitForScreen(warningShown)) << s.ScreenDump();
   EXPECT_EQ(s.CellAt(22, 30).bg, 4);  // white on red
   EXPECT_EQ(s.CellAt(4, 22).bg, 4);   // the name box too
-  ASSERT_TRUE(MenuShown(s, kToolWaitMs));
+  ASSERT_TRUE(e2e::MainMenuShown(s));
   EXPECT_EQ(s.Row(22).find("No User"), std::string::npos) << "the warning closed\n"
                                                           << s.ScreenDump();
   EXPECT_EQ(s.Text(4, 21, 12), "nobody here ");  // as typed: only a match rewrites it

@@ -170,13 +170,9 @@ TEST_F(InstalledTreeE2eTest, WithNeitherCopyF10ShowsNothingAndF1EndsTheProgram) 
   // fatal box until a key, and the program ends.
   ASSERT_TRUE(s.SendKey("Left"));
   ASSERT_TRUE(s.SendKey("Enter"));
-  ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(FindFormShown(s));
   ASSERT_TRUE(s.SendKey("F1"));
-  ASSERT_TRUE(s.WaitUntil(
-      [&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; }, kStepWaitMs))
-      << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(FatalBoxShown(s));
   EXPECT_NE(s.ScreenDump().find("File not found"), std::string::npos) << s.ScreenDump();
   ASSERT_TRUE(s.Send("q"));
   const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);

@@ -160,13 +160,18 @@ TEST(ReportsAndHelpE2eTest, AHugeHelpLineCostsLittleMemory) {
   MenuBar(menu, 1, kColour);
   ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
   ASSERT_TRUE(s.SendKey("F10"));
-  ASSERT_TRUE(s.WaitForText(4, "[ VX_HELP.TXT ]", kStepWaitMs)) << s.ScreenDump();
-  for (const char* key : {"PgDn", "Down", "Right", "Right", "Home"}) ASSERT_TRUE(s.SendKey(key));
-  s.WaitQuiet(500, kStepWaitMs);
+  // The whole viewer, down to its bottom frame and the hint below it.
+  ASSERT_TRUE(s.WaitForScreen([&] {
+    return s.Row(4).find("[ VX_HELP.TXT ]") != std::string::npos && s.CellAt(20, 4).ch == U'╚' &&
+           s.CellAt(20, 77).ch == U'╝' && s.Row(25).find("Escape to end.") != std::string::npos;
+  })) << s.ScreenDump();
   EXPECT_EQ(s.Text(5, 5, 72), std::string(72, ' '));  // tabs show as blanks
-  const long peak = PeakKib(s.Pid());
-  ASSERT_TRUE(s.SendKey("Esc"));
+  // Every key is taken before the viewer closes; the peak is read back at
+  // the menu, after all of them.
+  for (const char* key : {"PgDn", "Down", "Right", "Right", "Home", "Esc"})
+    ASSERT_TRUE(s.SendKey(key));
   ASSERT_TRUE(ShowsSoon(s, menu));
+  const long peak = PeakKib(s.Pid());
   ASSERT_GT(peak, 0);
   EXPECT_LT(peak, 64 * 1024) << peak << " KiB";
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vterm_session.h"
+#include "vx_e2e.h"
 
 #ifndef VX_BINARY
 #error "VX_BINARY must name the vx executable"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kTitleWaitMs = 60000;  // the title sequence takes ~10 s
-constexpr int kStepWaitMs = 15000;   // a step of the dialog, backdrops included
 constexpr int kExitWaitMs = 30000;   // the farewell takes ~6 s
 
 std::string MakeTempDir(const std::string& prefix) {
@@ -53,13 +53,33 @@ class SetupDialogE2eTest : public ::testing::Test {
   bool Start(VtermSession& s) {
     return s.Start(VX_BINARY, {"x", "OFF"}, dir_, {{"VX_SOUND", "off"}});
   }
-  static ::testing::AssertionResult Shows(VtermSession& s, int row, const std::string& text,
-                                          int maxMs = kStepWaitMs) {
-    if (!s.WaitForText(row, text, maxMs))
+  // Waits for `text` on `row`: each step's prompt, what the step reads after
+  // it lying above it (the screen arrives from the top down).
+  static ::testing::AssertionResult Shows(VtermSession& s, int row, const std::string& text) {
+    if (!s.WaitForText(row, text, VtermSession::kScreenWaitMs))
       return ::testing::AssertionFailure() << "no \"" << text << "\" on row " << row << ":\n"
                                            << s.ScreenDump();
-    s.WaitQuiet(200, 5000);
     return ::testing::AssertionSuccess();
+  }
+  // Waits for the drive list under its prompt, the current drive under the bar.
+  static ::testing::AssertionResult DrivesShown(VtermSession& s) {
+    if (!s.WaitForScreen([&] {
+          return s.Row(2).find("Please select the") != std::string::npos &&
+                 s.CellAt(10, 40).ch == U':';
+        }))
+      return ::testing::AssertionFailure() << "no drive list:\n" << s.ScreenDump();
+    return ::testing::AssertionSuccess();
+  }
+  // Closes the help picture with "x". The picture throws away a key typed
+  // while it opens, and no screen tells when it has opened: "x" again until
+  // the menu is back (on the menu "x" does nothing).
+  static ::testing::AssertionResult CloseHelpPicture(VtermSession& s) {
+    const auto menu = [&] { return s.Row(25).find("Find/View One User") != std::string::npos; };
+    for (int tries = 0; tries < 30 && !menu(); ++tries) {
+      if (!s.Send("x")) break;
+      s.WaitForScreen(menu, 2000);
+    }
+    return e2e::MainMenuShown(s);
   }
   static void Quit(VtermSession& s) {
     ASSERT_TRUE(s.SendKey("Esc"));
@@ -87,9 +107,9 @@ TEST_F(SetupDialogE2eTest, WalksTheDialogToTheMenuAndTheNextStartGoesStraightThe
   {
     VtermSession s;
     ASSERT_TRUE(Start(s)) << s.Error();
-    ASSERT_TRUE(Shows(s, 19, "The configuration file required for this program", kTitleWaitMs));
+    ASSERT_TRUE(Shows(s, 19, "The configuration file required for this program"));
     ASSERT_TRUE(s.Send("x"));
-    ASSERT_TRUE(Shows(s, 2, "Please select the"));
+    ASSERT_TRUE(DrivesShown(s));
     EXPECT_EQ(s.Text(10, 39, 2), "C:") << s.ScreenDump();  // the current drive first
     EXPECT_EQ(s.CellAt(10, 39).bg, 1) << s.ScreenDump();   // under the bar
     ASSERT_TRUE(s.SendKey("Enter"));
@@ -101,7 +121,7 @@ TEST_F(SetupDialogE2eTest, WalksTheDialogToTheMenuAndTheNextStartGoesStraightThe
     EXPECT_NE(s.Row(5).find("From now on, this is WHERE I am going to"), std::string::npos)
         << s.ScreenDump();
     ASSERT_TRUE(s.SendKey("Enter"));
-    ASSERT_TRUE(Shows(s, 25, "Find/View One User"));
+    ASSERT_TRUE(e2e::MainMenuShown(s));
     EXPECT_EQ(ConfigBytes(), userFile + "\r\n");
     Quit(s);
   }
@@ -137,9 +157,9 @@ TEST_F(SetupDialogE2eTest, APathTypedWithATrailingBackslashJoinsTheNameWithOneSe
 
   VtermSession s;
   ASSERT_TRUE(Start(s)) << s.Error();
-  ASSERT_TRUE(Shows(s, 19, "The configuration file required for this program", kTitleWaitMs));
+  ASSERT_TRUE(Shows(s, 19, "The configuration file required for this program"));
   ASSERT_TRUE(s.Send("x"));
-  ASSERT_TRUE(Shows(s, 2, "Please select the"));
+  ASSERT_TRUE(DrivesShown(s));
   ASSERT_TRUE(s.SendKey("Enter"));
   ASSERT_TRUE(Shows(s, 6, "Please enter the PATH to the USER file."));
   ASSERT_TRUE(s.Send(typed + "\r"));
@@ -149,16 +169,15 @@ TEST_F(SetupDialogE2eTest, APathTypedWithATrailingBackslashJoinsTheNameWithOneSe
   ASSERT_TRUE(Shows(s, 14, " " + userFile + " "));
   EXPECT_EQ(s.Row(16).find("No USER file by that name"), std::string::npos) << s.ScreenDump();
   ASSERT_TRUE(s.SendKey("Enter"));
-  ASSERT_TRUE(Shows(s, 25, "Find/View One User"));
+  ASSERT_TRUE(e2e::MainMenuShown(s));
   EXPECT_EQ(ConfigBytes(), userFile + "\r\n");
 
   // The help picture shows it on row 23 as it was saved.
   ASSERT_TRUE(s.SendKey("F1"));
-  ASSERT_TRUE(Shows(s, 23, " " + userFile + " "));
+  ASSERT_TRUE(Shows(s, 25, "Press any key to go back to where you were"));
   EXPECT_EQ(s.Text(23, 11, static_cast<int>(userFile.size()) + 2), " " + userFile + " ")
       << s.ScreenDump();
-  ASSERT_TRUE(s.Send("x"));
-  ASSERT_TRUE(Shows(s, 25, "Find/View One User"));
+  ASSERT_TRUE(CloseHelpPicture(s));
   Quit(s);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "vterm_session.h"
+#include "vx_e2e.h"
 
 #ifndef VX_BINARY
 #error "VX_BINARY must name the vx executable"
@@ -42,10 +43,8 @@ class StartupE2eTest : public ::testing::Test {
   void StartToMenu(VtermSession& s, VtermSession::Env extra = {}) {
     extra.emplace_back("VX_SOUND", "off");
     ASSERT_TRUE(s.Start(VX_BINARY, {"x", "OFF"}, dir_, extra)) << s.Error();
-    ASSERT_TRUE(s.WaitForText(25, "Find/View One User", kMenuWaitMs)) << "no main menu; screen:\n"
-                                                                      << s.ScreenDump();
-    // The rest of the menu arrives with the same refresh, or right after.
-    s.WaitQuiet(300, 5000);
+    // The whole menu row: the rest of the screen came before it.
+    ASSERT_TRUE(e2e::MainMenuShown(s, kMenuWaitMs));
   }
 
   std::string dir_;

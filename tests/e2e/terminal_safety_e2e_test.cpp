@@ -64,10 +64,9 @@ TEST_P(SignalE2eTest, RestoresTheTerminalAndLeavesTheScreen) {
 
   TempDir dir;
   dir.Write("VX.CFG", "D:\\USERS\r\n");
-  {
-    std::ifstream in(VX_DATA_SOURCE_DIR "/VX_HELP.TXT", std::ios::binary);
-    dir.Write("VX_HELP.TXT", std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+  std::ifstream in(VX_DATA_SOURCE_DIR "/VX_HELP.TXT", std::ios::binary);
+  const std::string help(std::istreambuf_iterator<char>(in), {});
+  dir.Write("VX_HELP.TXT", help);
   VtermSession s;
   ASSERT_TRUE(StartVx(s, dir));
   // F10 during the title, as soon as the backdrop begins: the viewer hides
@@ -75,23 +74,32 @@ TEST_P(SignalE2eTest, RestoresTheTerminalAndLeavesTheScreen) {
   ASSERT_TRUE(s.WaitUntil([&] { return s.CellAt(1, 1).ch == U'░'; }, kStepWaitMs))
       << s.ScreenDump();
   ASSERT_TRUE(s.SendKey("F10"));
-  ASSERT_TRUE(s.WaitUntil(
-      [&] {
-        return s.CellAt(20, 4).ch == U'╚' && s.Row(25).find("Escape to end") != std::string::npos;
-      },
-      kStepWaitMs))
+  ASSERT_TRUE(s.WaitForScreen([&] {
+    return s.CellAt(20, 4).ch == U'╚' && s.Row(25).find("Escape to end") != std::string::npos &&
+           !s.Cursor().visible;
+  })) << "the viewer, its cursor hidden:\n"
       << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
-  ASSERT_FALSE(s.Cursor().visible) << "the viewer hides the cursor";
 
   // Ctrl+C is an ordinary key inside the program, not an interrupt: the
-  // program is still there to scroll the text one line on.
-  const std::string second = s.Text(6, 5, 72);
+  // program is still there to scroll the text one line on. All fifteen
+  // lines of the viewer then show the text from its second line on, with
+  // the scroll bar beside them: its arrows and one thumb.
+  ExpectedScreen scrolled;
+  HelpTextViewer(scrolled, help.substr(help.find('\r') + 2), 0, kColour);
   ASSERT_TRUE(s.Send("\x03"));
   ASSERT_TRUE(s.SendKey("Down"));
-  ASSERT_TRUE(s.WaitUntil([&] { return s.Text(5, 5, 72) == second; }, kStepWaitMs))
-      << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(s.WaitForScreen([&] {
+    for (int r = 5; r <= 19; ++r)
+      for (int c = 5; c <= 76; ++c)
+        if (s.CellAt(r, c).ch != scrolled.At(r, c).ch) return false;
+    int thumbs = 0;
+    for (int r = 6; r <= 18; ++r) {
+      const char32_t bar = s.CellAt(r, 77).ch;
+      if (bar != U'▒' && bar != U'♦') return false;
+      thumbs += bar == U'♦';
+    }
+    return s.CellAt(5, 77).ch == U'↑' && s.CellAt(19, 77).ch == U'↓' && thumbs == 1;
+  })) << s.ScreenDump();
   const ExpectedScreen before = ExpectedScreen::Of(s);
 
   s.Kill(GetParam().signal);
@@ -134,11 +142,9 @@ TEST(SignalAfterPrintingE2eTest, SigpipeAfterACupsReadyTestRestoresTheTerminalAn
   ASSERT_TRUE(s.SendKey("Right"));
   ASSERT_TRUE(s.SendKey("Right"));
   ASSERT_TRUE(s.SendKey("Enter"));
-  ASSERT_TRUE(s.WaitUntil(
-      [&] { return s.ScreenDump().find("The printer is NOT ready!") != std::string::npos; },
-      kStepWaitMs))
-      << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(s.WaitForScreen([&] {
+    return s.ScreenHas("The printer is NOT ready!") && s.ScreenHas("(ESC to Cancel and Return)");
+  })) << s.ScreenDump();
 
   s.Kill(SIGPIPE);
   const VtermSession::ExitStatus status = s.WaitExit(kStepWaitMs);
@@ -236,13 +242,8 @@ TEST(FileSizeLimitE2eTest, ExportPastTheLimitStopsWithDiskIsFullInsteadOfBeingKi
   ASSERT_TRUE(s.SendKey("Enter"));  // the entry
   ASSERT_TRUE(s.WaitForText(11, "Output will be FIRST LAST", kStepWaitMs)) << s.ScreenDump();
   ASSERT_TRUE(s.SendKey("Enter"));  // the confirmation
-  ASSERT_TRUE(s.WaitUntil([&] { return s.ScreenDump().find("Disk is full") != std::string::npos; },
-                          kStepWaitMs))
-      << s.ScreenDump();
-  ASSERT_TRUE(s.WaitUntil(
-      [&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; }, kStepWaitMs))
-      << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(s.WaitForScreen([&] { return s.ScreenHas("Disk is full"); })) << s.ScreenDump();
+  ASSERT_TRUE(FatalBoxShown(s));
   ASSERT_TRUE(s.Send("q"));
   const VtermSession::ExitStatus end = s.WaitExit(kStepWaitMs);
   ASSERT_TRUE(end.finished) << s.ScreenDump();
@@ -265,8 +266,7 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
   ASSERT_TRUE(ShowsSoon(s, menu, Display::Colour, kMenuWaitMs));
 
   ASSERT_TRUE(s.SendKey("Enter"));
-  ASSERT_TRUE(s.WaitForText(4, "Users Name", kStepWaitMs)) << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
+  ASSERT_TRUE(FindFormShown(s));
   // The status line shows the name's control bytes as glyphs.
   ExpectedScreen status;
   StatusLine(status, spec, {}, kColour);
@@ -281,11 +281,9 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
   const ExpectedScreen form = ExpectedScreen::Of(s);
 
   ASSERT_TRUE(s.Send("x\r"));
-  ASSERT_TRUE(s.WaitUntil(
-      [&] { return s.ScreenDump().find("Something is amiss") != std::string::npos; }, kStepWaitMs))
-      << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
-  // The screen before the box: what is up now, the band as the form had it.
+  ASSERT_TRUE(FatalBoxShown(s));
+  // The screen before the box: what is up now (the rows above and below the
+  // box came with it or before), the band as the form had it.
   ExpectedScreen beforeBox = ExpectedScreen::Of(s);
   for (int r = 10; r <= 16; ++r)
     for (int c = 1; c <= 80; ++c) beforeBox.At(r, c) = form.At(r, c);

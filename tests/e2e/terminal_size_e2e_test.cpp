@@ -43,10 +43,9 @@ TEST(TerminalSizeE2eTest, TooSmallShowsTheNoticeUntilResizedWhileTheTitleGoesOn)
   VtermSession s(20, 70);
   ASSERT_TRUE(StartVx(s, dir, {"x", "OFF"}, {{"NO_COLOR", "1"}}));
   const Display mono = Display::Monochrome;
-  ASSERT_TRUE(s.WaitForText(11, kNotice, kStepWaitMs)) << s.ScreenDump();
-  s.WaitQuiet(300, kStepWaitMs);
-  EXPECT_TRUE(ShowsOnlyTheNotice(s));
-  EXPECT_FALSE(s.Cursor().visible);
+  ASSERT_TRUE(s.WaitForScreen([&] { return ShowsOnlyTheNotice(s) && !s.Cursor().visible; }))
+      << "the notice alone, the cursor hidden:\n"
+      << s.ScreenDump();
 
   // Made large enough during the title: the program has gone on and
   // shows the whole screen from then on, up to the menu.

@@ -378,6 +378,12 @@ bool VtermSession::WaitUntil(const std::function<bool()>& done, int maxMs) {
   return done();
 }
 
+bool VtermSession::ScreenHas(const std::string& text) const {
+  for (int row = 1; row <= rows_; ++row)
+    if (Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 bool VtermSession::WaitForText(int row, const std::string& text, int maxMs) {
   return WaitUntil([&] { return Row(row).find(text) != std::string::npos; }, maxMs);
 }

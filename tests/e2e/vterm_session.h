@@ -7,6 +7,8 @@
 // the reading calls (Pump, WaitQuiet, WaitForText, WaitUntil, WaitExit, Send)
 // runs; between them the child may block on a full pty buffer, which is
 // harmless. All waiting is done with poll() and bounded by the caller's limit.
+// A test waits for the screen it expects (WaitForScreen), not for the
+// output to pause: on a loaded machine a pause comes anywhere.
 #pragma once
 
 #include <sys/types.h>
@@ -89,6 +91,18 @@ class VtermSession {
   // Reads until `done()` holds; it is checked before reading and after every
   // chunk of output. False after `maxMs` or when the output ended first.
   bool WaitUntil(const std::function<bool()>& done, int maxMs);
+  // A limit for one screen to come that even a heavily loaded machine stays
+  // far within: a safety net, never a measure.
+  static constexpr int kScreenWaitMs = 60000;
+  // Reads until the screen is the one expected: `shows()` names all of it
+  // that the next step reads or relies on, so that the wait ends on that
+  // screen itself, never on a pause in the output. As WaitUntil, with the
+  // generous limit by default.
+  bool WaitForScreen(const std::function<bool()>& shows, int maxMs = kScreenWaitMs) {
+    return WaitUntil(shows, maxMs);
+  }
+  // Some row shows `text` (UTF-8).
+  bool ScreenHas(const std::string& text) const;
 
   // Screen read-back. Rows and columns are 1-based. Row() gives one code point
   // per cell (a blank for an empty cell or the right half of a wide one).

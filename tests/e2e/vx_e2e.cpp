@@ -410,6 +410,41 @@ VtermSession::Env VxEnvironment(const TempDir& dir, VtermSession::Env extra) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult MainMenuShown(VtermSession& s, int maxMs) {
+  const bool shown = s.WaitForScreen(
+      [&] {
+        const std::string row = s.Row(25);
+        for (int i = 0; i < 3; ++i)
+          if (row.find(kMenu[i]) == std::string::npos) return false;
+        return true;
+      },
+      maxMs);
+  if (!shown) return ::testing::AssertionFailure() << "no main menu; screen:\n" << s.ScreenDump();
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FindFormShown(VtermSession& s) {
+  const bool shown = s.WaitForScreen([&] {
+    return s.Row(4).find("Users Name") != std::string::npos &&
+           s.Text(4, 21, 33) == std::string(33, ' ') && s.Text(25, 2, 9) == "USERFILE:" &&
+           s.Text(25, 73, 3) == "F5:";
+  });
+  if (!shown) return ::testing::AssertionFailure() << "no empty form; screen:\n" << s.ScreenDump();
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult FatalBoxShown(VtermSession& s) {
+  const bool shown = s.WaitForScreen([&] {
+    for (const char* line : {"Something is amiss! A file was", "not found or the Programmer",
+                             "has screwed up! Press ANY key", "to return to DOS!"})
+      if (!s.ScreenHas(line)) return false;
+    return true;
+  });
+  if (!shown)
+    return ::testing::AssertionFailure() << "no FatalExit box; screen:\n" << s.ScreenDump();
+  return ::testing::AssertionSuccess();
+}
+
 namespace {
 
 // The modes a terminal has before vx starts: those of a session whose

@@ -129,6 +129,15 @@ VtermSession::Env VxEnvironment(const TempDir& dir, VtermSession::Env extra = {}
                                    const std::vector<std::string>& args = {"x", "OFF"},
                                    VtermSession::Env extra = {});
 
+// Waits for the main menu's first page, all three entries of it on row 25
+// (the program waits for a key once it is drawn); fails with the screen.
+::testing::AssertionResult MainMenuShown(VtermSession& s, int maxMs = kMenuWaitMs);
+// Waits for the find tool's empty form: the label with a blank name field
+// on row 4 and the whole status line on row 25.
+::testing::AssertionResult FindFormShown(VtermSession& s);
+// Waits for FatalExit's box, all four lines of its text.
+::testing::AssertionResult FatalBoxShown(VtermSession& s);
+
 // The terminal is as a shell expects it: every mode the program changed is
 // back as it was before the start, the cursor shows, the attributes are
 // reset, the cursor keys are in normal mode and the normal screen is up.
