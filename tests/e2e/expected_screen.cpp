@@ -289,7 +289,7 @@ std::string ExpectedScreen::Row(int row) const {
     return -1;
   };
   s.WaitUntil([&] { return find() >= 0; }, maxMs);
-  s.WaitQuiet(300, maxMs);
+  s.WaitUntilWaiting(maxMs);
   const int found = find();
   if (matched) *matched = found;
   if (found >= 0) return ::testing::AssertionSuccess();

@@ -84,9 +84,10 @@ class ExpectedScreen {
                                  Display display = Display::Colour);
 
 // Reads the terminal until it shows one of `candidates` (the one given
-// back in `matched` when not null), then until its output has been quiet
-// for a moment, and checks again: a screen that only passed by on the way
-// to another one does not count. `maxMs` is a safety net, never a measure.
+// back in `matched` when not null), then until the program waits (for a
+// key or a tick, its screen presented), and checks again: a screen that
+// only passed by on the way to another one does not count. `maxMs` is a
+// safety net, never a measure.
 ::testing::AssertionResult ShowsSoon(VtermSession& s, const std::vector<ExpectedScreen>& candidates,
                                      Display display = Display::Colour, int maxMs = 30000,
                                      int* matched = nullptr);

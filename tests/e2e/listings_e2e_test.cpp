@@ -109,7 +109,8 @@ TEST(ListingsE2eTest, PagesBothListingsFollowsTheOptionKeysExportsAndQuits) {
     const auto lines = Slice(listable, static_cast<std::size_t>(page - 1) * 20, 20);
     ASSERT_TRUE(ShowsSoon(s, ListPage(kSpec, {}, lines, page, false, kColour))) << "page " << page;
   }
-  // The last page sounds signal 2, rung as one bell.
+  // The last page sounds signal 2 (after a tick), rung as one bell.
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Bells() > 0; }, kStepWaitMs));
   EXPECT_EQ(s.Bells(), 1);
   // The key after the last page: the backdrop and the menu.
   ASSERT_TRUE(s.Send(" "));

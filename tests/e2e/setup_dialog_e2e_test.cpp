@@ -71,14 +71,11 @@ class SetupDialogE2eTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
   // Closes the help picture with "x". The picture throws away a key typed
-  // while it opens, and no screen tells when it has opened: "x" again until
-  // the menu is back (on the menu "x" does nothing).
+  // while it opens, which no screen shows: the key goes once the program
+  // waits, which after the picture is drawn is its wait for the next key.
   static ::testing::AssertionResult CloseHelpPicture(VtermSession& s) {
-    const auto menu = [&] { return s.Row(25).find("Find/View One User") != std::string::npos; };
-    for (int tries = 0; tries < 30 && !menu(); ++tries) {
-      if (!s.Send("x")) break;
-      s.WaitForScreen(menu, 2000);
-    }
+    if (!s.WaitUntilWaiting()) return ::testing::AssertionFailure() << "vx never waits";
+    if (!s.Send("x")) return ::testing::AssertionFailure() << "vx went away";
     return e2e::MainMenuShown(s);
   }
   static void Quit(VtermSession& s) {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -382,6 +383,67 @@ bool VtermSession::ScreenHas(const std::string& text) const {
   for (int row = 1; row <= rows_; ++row)
     if (Row(row).find(text) != std::string::npos) return true;
   return false;
+}
+
+VtermSession::Activity VtermSession::ProgramActivity() const {
+  if (pid_ <= 0) return Activity::Unknown;
+  // The program is the one process at the end of the line of children
+  // (vx itself, or vx under a tracer that started it).
+  pid_t program = pid_;
+  for (int depth = 0; depth < 8; ++depth) {
+    const std::string id = std::to_string(program);
+    std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+    pid_t child = 0, another = 0;
+    if (!(children >> child) || (children >> another)) break;
+    program = child;
+  }
+  std::ifstream in("/proc/" + std::to_string(program) + "/syscall");
+  std::string number;
+  if (!(in >> number)) return Activity::Unknown;
+  if (number == "running") return Activity::Running;
+  long call = -1;
+  try {
+    call = std::stol(number);
+  } catch (...) {
+    return Activity::Unknown;
+  }
+  std::string args[6];
+  for (std::string& arg : args) in >> arg;
+    // The program's waits: for a key, poll with a timeout (a zero timeout
+    // only looks), ppoll or select, or a read of the terminal; for the next
+    // tick, a sleep.
+#ifdef SYS_poll
+  if (call == SYS_poll) return args[2] != "0x0" ? Activity::Waiting : Activity::Running;
+#endif
+#ifdef SYS_select
+  if (call == SYS_select) return Activity::Waiting;
+#endif
+  if (call == SYS_ppoll || call == SYS_pselect6 || call == SYS_read ||
+      call == SYS_clock_nanosleep || call == SYS_nanosleep)
+    return Activity::Waiting;
+  return Activity::Unknown;  // blocked in something else: a write, a lock, ...
+}
+
+bool VtermSession::WaitUntilWaiting(int maxMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(maxMs);
+  auto lastOutput = Clock::now();
+  while (!eof_) {
+    const Activity activity = ProgramActivity();
+    // Whatever the program wrote before it began to wait is in the pty by
+    // now: read all of it. Bytes found mean it may have gone on since.
+    std::size_t got = 0;
+    while (std::size_t n = ReadOnce(0)) got += n;
+    if (got > 0) lastOutput = Clock::now();
+    if (activity == Activity::Waiting && got == 0) return true;
+    // Where the system does not tell, a pause in the output has to do.
+    if (activity == Activity::Unknown &&
+        Clock::now() - lastOutput >= std::chrono::milliseconds(300))
+      return true;
+    const int left = MsUntil(deadline);
+    if (left == 0) return false;
+    if (got == 0) ReadOnce(std::min(left, 5));
+  }
+  return true;
 }
 
 bool VtermSession::WaitForText(int row, const std::string& text, int maxMs) {

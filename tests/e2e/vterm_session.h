@@ -103,6 +103,14 @@ class VtermSession {
   }
   // Some row shows `text` (UTF-8).
   bool ScreenHas(const std::string& text) const;
+  // Reads until the program waits, for a key or for the next tick, with
+  // all it wrote before that wait read: the screen it presented for the
+  // wait is complete (the program presents its screen before every wait).
+  // True then, or once its output ended; false after `maxMs`. What the
+  // program does is read from /proc (the system call its main thread is
+  // in); where that tells nothing, until its output has been quiet for
+  // 300 ms instead.
+  bool WaitUntilWaiting(int maxMs = kScreenWaitMs);
 
   // Screen read-back. Rows and columns are 1-based. Row() gives one code point
   // per cell (a blank for an empty cell or the right half of a wide one).
@@ -156,6 +164,11 @@ class VtermSession {
   void FlushReplies();
   bool WriteAll(const std::string& bytes);
   void Reap(bool block);
+  // What the program's main thread is doing: blocked in one of its waits,
+  // running, or neither as far as /proc tells (blocked elsewhere, or no
+  // answer).
+  enum class Activity { Waiting, Running, Unknown };
+  Activity ProgramActivity() const;
   static int ToPcColour(const VTermColor& c, const VTermState* state);
 
   static int OnBell(void* user);
