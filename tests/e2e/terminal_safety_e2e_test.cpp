@@ -326,7 +326,6 @@ TEST(FatalExitE2eTest, AMissingUserFileEndsWithTheScreenLeftAndTheTerminalRestor
     for (int c = 1; c <= 80; ++c) left.At(r, c) = beforeBox.At(r + shift, c);
   for (std::size_t k = 0; k < lineRows.size(); ++k)
     left.Glyphs(26 - shift + static_cast<int>(k), 1, lineRows[k], 7);
-  s.WaitQuiet(300, kStepWaitMs);
   EXPECT_TRUE(Shows(s, left)) << "FatalExit leaves the screen as it was";
   EXPECT_TRUE(HandedBack(s));
   EXPECT_TRUE(OnlyTerminalControls(s.RawOutput()));
