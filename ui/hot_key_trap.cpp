@@ -11,12 +11,12 @@ namespace {
 struct Trap {
   std::function<void()> handler;
   HotKeyState state = HotKeyState::On;
-  bool pressed = false;  // a press waiting for its handler
+  int presses = 0;       // presses waiting for its handler
   bool running = false;  // its handler is running: the key stays held
 };
 
 std::array<Trap, kHotKeyCount> gTraps;
-std::deque<HotKey> gPressOrder;  // pressed keys in the order of their first press
+std::deque<HotKey> gPressOrder;  // one entry per waiting press, in the order pressed
 
 Trap& TrapOf(HotKey key) { return gTraps[static_cast<int>(key)]; }
 
@@ -33,7 +33,8 @@ void SwitchHotKey(HotKey key, bool on) {
       trap.state = trap.running ? HotKeyState::Held : HotKeyState::On;
   } else {
     trap.state = HotKeyState::Off;
-    trap.pressed = false;
+    trap.presses = 0;
+    std::erase(gPressOrder, key);
   }
 }
 
@@ -76,33 +77,34 @@ bool HotKeyOfScan(int scan, HotKey& key) {
 bool TrapHotKeyPress(HotKey key) {
   Trap& trap = TrapOf(key);
   if (trap.state == HotKeyState::Off) return false;
-  if (!trap.pressed) {
-    trap.pressed = true;
-    gPressOrder.push_back(key);
-  }
+  // Every press of a key that is on runs its handler, however many come
+  // before the next step boundary (a burst of input, keys typed ahead).
+  // While its handler runs the key is held, and its presses count as one.
+  if (trap.state == HotKeyState::Held && trap.presses > 0) return true;
+  ++trap.presses;
+  gPressOrder.push_back(key);
   return true;
 }
 
 bool HotKeyPending() {
   for (HotKey key : gPressOrder) {
     const Trap& trap = TrapOf(key);
-    if (trap.pressed && trap.state == HotKeyState::On) return true;
+    if (trap.presses > 0 && trap.state == HotKeyState::On) return true;
   }
   return false;
 }
 
 void RunPendingHotKeys() {
   for (;;) {
-    // Presses of keys switched off meanwhile are forgotten.
-    std::erase_if(gPressOrder, [](HotKey k) { return !TrapOf(k).pressed; });
-    // The first pressed key that is on; held keys keep their press.
+    // The first press of a key that is on; held keys keep their press.
+    // (Switching a key off has already forgotten its presses.)
     auto it = std::find_if(gPressOrder.begin(), gPressOrder.end(),
                            [](HotKey k) { return TrapOf(k).state == HotKeyState::On; });
     if (it == gPressOrder.end()) return;
     const HotKey key = *it;
     gPressOrder.erase(it);
     Trap& trap = TrapOf(key);
-    trap.pressed = false;
+    --trap.presses;
     trap.state = HotKeyState::Held;
     trap.running = true;
     if (trap.handler) trap.handler();

@@ -1,7 +1,8 @@
 // The hot-key trap: F1, F3, F4, F5 and F10, recognised with or without
-// Shift, Ctrl or Alt. A key is on (a press runs its handler at the next
-// step boundary), held (a press is remembered and runs once the key is on
-// again) or off (a press is an ordinary extended key in the buffer).
+// Shift, Ctrl or Alt. A key is on (every press runs its handler at the
+// next step boundary), held (a press is remembered and runs once the key is
+// on again; several count as one) or off (a press is an ordinary extended
+// key in the buffer).
 #pragma once
 
 #include <functional>
@@ -15,7 +16,7 @@ inline constexpr int kHotKeyCount = 5;
 
 void SetHotKeyHandler(HotKey key, std::function<void()> handler);
 // Switching a key on that is on, or off that is off, changes nothing.
-// Switching a key off forgets a press remembered for it.
+// Switching a key off forgets the presses remembered for it.
 void SwitchHotKey(HotKey key, bool on);
 void SwitchOptionKeys(bool on);  // F3, F4 and F5 together
 HotKeyState HotKeyStateOf(HotKey key);

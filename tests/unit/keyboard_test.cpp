@@ -134,6 +134,38 @@ TEST_F(KeyboardTest, AKeyIsHeldWhileItsHandlerRunsAndItsPressesRunOnceAfterwards
   EXPECT_EQ(HotKeyStateOf(HotKey::F1), HotKeyState::On);
 }
 
+// Keys that arrive together (typed ahead, or one burst from the terminal)
+// reach the trap before the next step boundary: every press of a key that
+// is on runs its handler, in the order pressed; only presses while its own
+// handler runs count as one.
+TEST_F(KeyboardTest, EveryPressOfAKeyThatIsOnRunsItsHandler) {
+  terminal.Type(ExtendedKey(scan::F3));
+  terminal.Type(ExtendedKey(scan::F4));
+  terminal.Type(ExtendedKey(86));  // Shift+F3
+  terminal.Type(ExtendedKey(scan::F4));
+  terminal.Type(CharKey('a'));
+  EXPECT_EQ(PollKey(), CharKey('a'));
+  EXPECT_EQ(log, (std::vector<std::string>{"F3@0", "F4@0", "F3@0", "F4@0"}));
+}
+
+TEST_F(KeyboardTest, PressesOfAKeySwitchedOffBeforeTheyRanAreAllForgotten) {
+  terminal.Type(ExtendedKey(scan::F3));
+  terminal.Type(ExtendedKey(scan::F3));
+  EXPECT_EQ(ReadKey(), Key());  // both taken by the trap, and both run
+  EXPECT_EQ(log, (std::vector<std::string>{"F3@0", "F3@0"}));
+  log.clear();
+  SetHotKeyHandler(HotKey::F1, [] { SwitchOptionKeys(false); });
+  terminal.Type(ExtendedKey(scan::F1));
+  terminal.Type(ExtendedKey(scan::F3));
+  terminal.Type(ExtendedKey(scan::F3));
+  terminal.Type(CharKey('b'));
+  EXPECT_EQ(PollKey(), CharKey('b'));
+  SwitchOptionKeys(true);
+  terminal.Type(CharKey('c'));
+  EXPECT_EQ(PollKey(), CharKey('c'));
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(KeyboardTest, ReadKeyDoesNotWaitAndFlushEmptiesTheBuffer) {
   EXPECT_EQ(ReadKey(), Key());  // nothing typed: no wait, no failure
   terminal.TypeText("abc");
