@@ -2,7 +2,9 @@
 // the same code as vx and writes its export, listings and report to
 // standard output or a file, for scripts, cron jobs and pipes. It has no
 // screen: nothing here touches the terminal.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const vx::cli::ParsedCommandLine parsed = vx::cli::ParseCommandLine(words);
   switch (parsed.action) {
-    case vx::cli::ParsedCommandLine::Action::Help:
-      std::fputs(parsed.text.c_str(), stdout);
-      return std::fflush(stdout) == 0 ? vx::cli::kExitOk : vx::cli::kExitFileError;
+    case vx::cli::ParsedCommandLine::Action::Help: {
+      // The help is output like any other: one that cannot be written
+      // (a full disk, a reader gone with SIGPIPE ignored) says why.
+      errno = 0;
+      if (std::fputs(parsed.text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+        return vx::cli::kExitOk;
+      std::fprintf(stderr, "vxutil: standard output: %s\n", std::strerror(errno ? errno : EIO));
+      return vx::cli::kExitFileError;
+    }
     case vx::cli::ParsedCommandLine::Action::Usage:
       std::fprintf(stderr, "vxutil: %s\n", parsed.text.c_str());
       return vx::cli::kExitUsage;

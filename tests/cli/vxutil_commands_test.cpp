@@ -765,6 +765,19 @@ TEST_F(VxutilCommands, AFullDiskOnStandardOutputIsAFileError) {
   EXPECT_EQ(run.err, "vxutil: standard output: No space left on device\n");
 }
 
+// The help and the version are output too: one that cannot be written
+// fails as any other output does, and says why.
+TEST_F(VxutilCommands, HelpAndVersionOnAFullDiskSayWhy) {
+  RunSettings settings;
+  settings.stdoutPath = "/dev/full";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"--version"}, {"help", "csv"}, {"list", "--help"}}) {
+    const RunResult run = RunVxutil(args, settings);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err, "vxutil: standard output: No space left on device\n") << args[0];
+  }
+}
+
 // With SIGPIPE ignored, as some callers leave it, a reader that went away
 // is a write error with the host's reason.
 TEST_F(VxutilCommands, AReaderThatWentAwayIsABrokenPipe) {
