@@ -77,7 +77,8 @@ _vxutil() {
     return 0
   fi
 
-  # Option lines of the command's help: "  -u, --users FILE   ..." or
+  # Option lines of the command's help: "  -u, --users FILE   ...",
+  # "      --version   ..." (a long option set under the short ones) or
   # "  --sort   ..."; a word in capitals after the option is its value.
   # The usage line names the command's operands after [OPTIONS]: files
   # when they are OLD, NEW or FILE.
@@ -87,7 +88,7 @@ _vxutil() {
       operand_files=1
       continue
     fi
-    [[ $line =~ ^\ \ (-([a-zA-Z]),\ )?(--[a-z0-9-]+)(\ ([A-Z][A-Z-]*))? ]] || continue
+    [[ $line =~ ^\ {2,6}(-([a-zA-Z]),\ )?(--[a-z0-9-]+)(\ ([A-Z][A-Z-]*))? ]] || continue
     short=${BASH_REMATCH[2]} long=${BASH_REMATCH[3]} value=${BASH_REMATCH[5]}
     options+=("$long")
     if [[ -n $value && ($prev == "$long" || (-n $short && $prev == "-$short")) ]]; then

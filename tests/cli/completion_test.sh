@@ -57,6 +57,9 @@ check "--users --utf8" show --u
 check "--desc" report --level 10 --d
 check "--called-since --called-before" json --called-
 check "--all" csv --a
+# --version, which has no short form, after the command as before it.
+check "--version" list --v
+check "--version" diff --v
 # stats: its filters and its own options; --svg wants a FILE.
 check "--chart --called-since --called-before" stats --c
 check "--json" stats --j
