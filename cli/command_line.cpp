@@ -130,12 +130,15 @@ constexpr std::array<CommandInfo, 10> kCommands = {{
      "  0 5 * * * vxutil print --sort -u /srv/bbs/USERS --printer cups:office\n"},
 }};
 
-constexpr std::string_view kCommonOptions =
+// --users, which every command but diff takes (diff reads OLD and NEW).
+constexpr std::string_view kUsersOption =
     "  -u, --users FILE      the user file, a path on this machine, or - for\n"
     "                        standard input (a pipe or FIFO is read as it comes);\n"
     "                        without it, the file that VX.CFG in the current\n"
     "                        directory names (a DOS path, through the drive\n"
-    "                        letters of VX_DRIVES)\n"
+    "                        letters of VX_DRIVES)\n";
+
+constexpr std::string_view kOutputHelpVersionOptions =
     "  -o, --output FILE     write to FILE instead of standard output (- is standard\n"
     "                        output); FILE is replaced only when the command\n"
     "                        succeeds; a symbolic link there or the user file itself\n"
@@ -191,8 +194,9 @@ const CommandInfo* FindCommand(std::string_view name) {
 
 std::string CommandHelp(const CommandInfo& info) {
   std::string text = "Usage: vxutil " + std::string(info.name) + " " + std::string(info.synopsis) +
-                     "\n\n" + std::string(info.details) + "\nOptions:\n" +
-                     std::string(kCommonOptions);
+                     "\n\n" + std::string(info.details) + "\nOptions:\n";
+  if (info.command != Command::Diff) text += kUsersOption;
+  text += kOutputHelpVersionOptions;
   if (info.groups & kFilters) text += kFilterOptions;
   if (info.groups & kOrder) text += kOrderOptions;
   if (info.groups & kText) text += kTextOptions;
@@ -290,8 +294,8 @@ std::string ProgramHelp() {
   text +=
       "  help    this help, or a command's: vxutil help COMMAND\n"
       "\n"
-      "Options of every command, before or after it:\n" +
-      std::string(kCommonOptions) +
+      "Options of every command, before or after it (diff takes no --users):\n" +
+      std::string(kUsersOption) + std::string(kOutputHelpVersionOptions) +
       "\n"
       "export, csv, json, list, report, print and stats take the listable users (as\n"
       "vx's listings do) and the filters --all, --level, --called-since,\n"

@@ -718,6 +718,23 @@ TEST(CommandLine, HelpForTheProgramAndEachCommand) {
   EXPECT_EQ(exportHelp.text.find("--sort"), std::string::npos) << "export does not sort";
 }
 
+// A command's help lists the options it takes, and no option it refuses:
+// diff compares OLD and NEW and refuses --users, so its help and the
+// completion built from it do not offer it; every other command takes it.
+TEST(CommandLine, EachCommandsHelpListsOnlyOptionsItTakes) {
+  for (const char* command :
+       {"export", "csv", "json", "list", "report", "show", "check", "stats", "diff", "print"}) {
+    const ParsedCommandLine help = Parse({"help", command});
+    ASSERT_EQ(help.action, ParsedCommandLine::Action::Help) << command;
+    const bool listed = help.text.find("\n  -u, --users FILE") != std::string::npos;
+    const ParsedCommandLine run = Parse({command, "--users", "U", "A", "B"});
+    const bool refused = run.text.find("takes no --users") != std::string::npos;
+    EXPECT_NE(listed, refused) << command << ": " << run.text;
+    EXPECT_NE(help.text.find("\n  -o, --output FILE"), std::string::npos) << command;
+    EXPECT_NE(help.text.find("--version"), std::string::npos) << command;
+  }
+}
+
 // ---- the report writer's sink ----
 
 // The sink is offered whole pages, once kReportSendAtLeast of them are

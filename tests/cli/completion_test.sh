@@ -69,6 +69,8 @@ check "USERS" stats --svg U
 check "reports" stats --all --svg r
 # diff: its --json, and file names for OLD and NEW.
 check "--json" diff --j
+# diff refuses --users: not offered.
+check "" diff --u
 check "--output" diff USERS --o
 check "users.old" diff u
 check "USERS" diff users.old U
