@@ -702,7 +702,7 @@ TEST(CommandLine, CombinationsThatMeanNothingAreRefused) {
 
 TEST(CommandLine, HelpForTheProgramAndEachCommand) {
   for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}, {"help", "help"}}) {
     const ParsedCommandLine parsed = Parse(words);
     EXPECT_EQ(parsed.action, ParsedCommandLine::Action::Help);
     for (const char* command : {"export", "csv", "json", "list", "report", "show", "check"})
