@@ -757,6 +757,34 @@ TEST_F(VxutilCommands, ReadsUpToTheRecordThatFailsThenStopsWithStatusTwo) {
   EXPECT_EQ(found.status, 0) << found.err;
 }
 
+// The count is the length over 128 rounded to the nearest whole number,
+// an exact half to the even one: a trailing 64 bytes count as a record
+// after an odd number of whole records, not after an even one, in a file
+// and in a stream alike.
+TEST_F(VxutilCommands, AHalfRecordCountsWhenItMakesTheCountEven) {
+  struct Case {
+    int whole;    // whole records before the 64 bytes
+    int counted;  // the record count
+    int status;   // export's
+  };
+  const Case cases[] = {{0, 0, 0}, {1, 2, 2}, {2, 2, 0}, {3, 4, 2}};
+  const std::vector<User> users = FilterUsers();
+  for (const Case& c : cases) {
+    const std::vector<User> head(users.begin(), users.begin() + c.whole);
+    dir.Write("HALF", crafted::File(head) + std::string(64, 'x'));
+    const std::string records = "records: " + std::to_string(c.counted) + "\n";
+    const RunResult check = RunVxutil({"check", "-u", dir.Path("HALF")});
+    EXPECT_NE(check.out.find(records), std::string::npos) << c.whole << ": " << check.out;
+    const RunResult streamed = Shell("\"$2\" check -u - < \"$1\"", dir.Path("HALF"));
+    EXPECT_NE(streamed.out.find(records), std::string::npos) << c.whole << ": " << streamed.out;
+    const RunResult exported = RunVxutil({"export", "-u", dir.Path("HALF")});
+    EXPECT_EQ(exported.status, c.status) << c.whole << ": " << exported.err;
+    const std::string err =
+        c.status != 0 ? "vxutil: " + dir.Path("HALF") + ": Input past end\n" : "";
+    EXPECT_EQ(exported.err, err) << c.whole;
+  }
+}
+
 TEST_F(VxutilCommands, AFullDiskOnStandardOutputIsAFileError) {
   RunSettings settings;
   settings.stdoutPath = "/dev/full";
