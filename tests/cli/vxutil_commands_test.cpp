@@ -373,6 +373,32 @@ TEST_F(VxutilCommands, CheckOfACleanFileSaysSoAndEndsWithZero) {
             "result: clean\n");
 }
 
+// A date never set is no impossible date: a subscription date of the two
+// bytes 0 (00-00-80), a last call that is blank or 00-00-00. Any other
+// date that names no real day is, 00-01-80 (month 0) among them.
+TEST_F(VxutilCommands, CheckTakesDatesNeverSetForNoProblem) {
+  const auto user = [](const char* name, std::uint8_t high, std::uint8_t low,
+                       const char* lastCall) {
+    User u;
+    u.name = name;
+    u.subHigh = high;
+    u.subLow = low;
+    u.lastCall = lastCall;
+    return u;
+  };
+  dir.Write("USERS", crafted::File({user("NEVER SUBSCRIBED", 0, 0, "01-02-94 10:30"),
+                                    user("NEVER CALLED", 0x1B, 0x2F, ""),
+                                    user("ZERO CALL", 0, 0, "00-00-00"),
+                                    user("MONTH ZERO", 0, 1, "01-02-94")}));
+  const RunResult run = Run({"check"});
+  EXPECT_EQ(run.status, 3) << run.out;
+  EXPECT_NE(run.out.find("impossible dates: 1\n"
+                         "  record 4: subscription date \"00-01-80\"\n"
+                         "names with control bytes: none\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(VxutilCommands, CheckListsEveryKindOfProblemAndEndsWithThree) {
   std::vector<User> users = FilterUsers();
   User bad;
