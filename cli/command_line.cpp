@@ -391,13 +391,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   }
   const std::string& first = *commandAt;
   if (first == "help") {
+    if (commandAt + 1 == words.end()) return Help(ProgramHelp());
     // "help help": help is one of the commands the program's help lists.
-    if (commandAt + 1 == words.end() || (commandAt + 2 == words.end() && commandAt[1] == "help"))
-      return Help(ProgramHelp());
-    const CommandInfo* info = FindCommand(commandAt[1]);
-    if (!info || commandAt + 2 != words.end())
-      return Usage("help: no command " + Quoted(words.back()) + "; try 'vxutil --help'");
-    return Help(CommandHelp(*info));
+    const std::string& topic = commandAt[1];
+    const CommandInfo* info = FindCommand(topic);
+    if (!info && topic != "help")
+      return Usage("help: no command " + Quoted(topic) + "; try 'vxutil --help'");
+    if (commandAt + 2 != words.end())
+      return Usage("help: unexpected " + Quoted(commandAt[2]) + "; try 'vxutil --help'");
+    return Help(info ? CommandHelp(*info) : ProgramHelp());
   }
   const CommandInfo* info = FindCommand(first);
   if (!info) return Usage("no command " + Quoted(first) + "; try 'vxutil --help'");
