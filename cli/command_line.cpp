@@ -331,6 +331,39 @@ std::string OffendingWord(const std::vector<char*>& argv, int code) {
   return Quoted(at < argv.size() && argv[at] ? argv[at] : "");
 }
 
+// Why getopt_long refused a word that is no option of `table`: a long
+// option that takes no value given one ("--sort=1"), the start of more
+// than one long option ("--c"), or else none at all (empty).
+std::string RefusedLongOption(const std::vector<char*>& argv, const std::vector<option>& table) {
+  const std::size_t at = optind > 0 ? static_cast<std::size_t>(optind) - 1 : 0;
+  const std::string_view word = at < argv.size() && argv[at] ? argv[at] : "";
+  if (!word.starts_with("--") || word.size() == 2) return {};
+  const std::size_t equals = word.find('=');
+  const std::string_view name =
+      word.substr(2, equals == std::string_view::npos ? word.npos : equals - 2);
+  if (name.empty()) return {};
+  std::vector<const option*> matches;
+  for (const option& o : table) {
+    if (!o.name) continue;
+    const std::string_view full = o.name;
+    if (full == name) {
+      matches = {&o};
+      break;
+    }
+    if (full.starts_with(name)) matches.push_back(&o);
+  }
+  if (matches.size() == 1 && equals != std::string_view::npos &&
+      matches.front()->has_arg == no_argument)
+    return "option " + Quoted("--" + std::string(matches.front()->name)) + " takes no value";
+  if (matches.size() > 1) {
+    std::string names;
+    for (const option* o : matches)
+      names += (names.empty() ? " " : ", ") + std::string("--") + o->name;
+    return "option " + Quoted(word.substr(0, equals)) + " is ambiguous:" + names;
+  }
+  return {};
+}
+
 // getopt_long wants argv as C strings, with a name of the program first.
 struct ArgumentVector {
   explicit ArgumentVector(std::string program, std::vector<std::string>::const_iterator first,
@@ -379,9 +412,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
       case ':':
         return Usage("option " + OffendingWord(global.argv, code) +
                      " wants a value; try 'vxutil --help'");
-      default:
+      default: {
+        const std::string why = RefusedLongOption(global.argv, globalTable);
+        if (!why.empty()) return Usage(why + "; try 'vxutil --help'");
         return Usage("no option " + OffendingWord(global.argv, code) +
                      " before the command; try 'vxutil --help'");
+      }
     }
   }
   const auto commandAt = words.begin() + (optind - 1);
@@ -499,8 +535,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
         break;
       case ':':
         return wrong("option " + OffendingWord(argv, code) + " wants a value");
-      default:
-        return wrong("no option " + OffendingWord(argv, code));
+      default: {
+        const std::string why = RefusedLongOption(argv, table);
+        return wrong(why.empty() ? "no option " + OffendingWord(argv, code) : why);
+      }
     }
   }
 

@@ -649,6 +649,15 @@ TEST(CommandLine, WrongWordsAreUsageErrorsNamingTheWord) {
       {{"-u", "U"}, "no command given"},
       {{"-u", "U", "frob"}, "no command 'frob'"},
       {{"json", "--cp437"}, "json: no option '--cp437'"},
+      {{"list", "--sort=1"}, "list: option '--sort' takes no value"},
+      {{"list", "--so=1"}, "list: option '--sort' takes no value"},
+      {{"--help=x", "list"}, "option '--help' takes no value"},
+      {{"list", "--c"},
+       "list: option '--c' is ambiguous: --called-since, --called-before, --cp437"},
+      {{"csv", "--called=1"},
+       "csv: option '--called' is ambiguous: --called-since, --called-before"},
+      {{"export", "--cp437=1"}, "export: no option '--cp437=1'"},
+      {{"list", "--=x"}, "list: no option '--=x'"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.words);
