@@ -56,7 +56,8 @@ constexpr std::array<CommandInfo, 10> kCommands = {{
      "437 bytes 128-255 as their characters, control bytes as the PC glyphs; with\n"
      "--cp437 the bytes as stored, less trailing blanks. A field holding a comma or\n"
      "a double quote (with --cp437 also a CR or an LF) is quoted, its quotes doubled.\n"},
-    {"json", Command::Json, kFilters, "[OPTIONS]", "JSON Lines, one object per record, UTF-8",
+    {"json", Command::Json, kFilters, "[OPTIONS]",
+     "JSON Lines, one object per listable user, UTF-8",
      "Writes one JSON object per line for each listable user in record order,\n"
      "every field decoded under its name (RecordNumber, Listable, UserName,\n"
      "CityState, SecurityLevel, LastCall, LastCallText, SubscriptionDate,\n"
