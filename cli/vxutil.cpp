@@ -2,6 +2,8 @@
 // the same code as vx and writes its export, listings and report to
 // standard output or a file, for scripts, cron jobs and pipes. It has no
 // screen: nothing here touches the terminal.
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +14,25 @@
 #include "cli/commands.h"
 #include "platform/fatal_signals.h"
 
+namespace {
+
+// Standard input, output and error that the caller closed are held by
+// /dev/null opened the other way round, so that reading or writing them
+// fails with "Bad file descriptor" as it would on the closed one, and no
+// file the program opens (the user file above all) takes their number and
+// is written as the output or read as the input.
+void HoldClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number: `fd`, as the ones before it are open.
+    if (open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC) != fd) return;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   // Every signal that ends the program removes the temporary file of the
   // output under way first. A write past the file size limit (ulimit -f)
   // fails with EFBIG and is reported like a full disk, the output left as

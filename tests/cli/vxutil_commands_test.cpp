@@ -832,6 +832,17 @@ TEST_F(VxutilCommands, HelpAndVersionOnAFullDiskSayWhy) {
   }
 }
 
+// A closed standard output is a write that fails, not a descriptor free
+// for the user file: were the user file opened there, the output would be
+// taken for it.
+TEST_F(VxutilCommands, AClosedStandardOutputIsABadDescriptor) {
+  for (const char* command : {"export", "check", "list --sort"}) {
+    const RunResult run = Shell(
+        "\"$2\" " + std::string(command) + " -u \"$1\" >&-; echo \"$?\" >&2", dir.Path("USERS"));
+    EXPECT_EQ(run.err, "vxutil: standard output: Bad file descriptor\n2\n") << command;
+  }
+}
+
 // With SIGPIPE ignored, as some callers leave it, a reader that went away
 // is a write error with the host's reason.
 TEST_F(VxutilCommands, AReaderThatWentAwayIsABrokenPipe) {
