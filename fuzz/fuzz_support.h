@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +16,25 @@
 #include <string_view>
 
 #include "platform/drive_table.h"
+#include "platform/fatal_signals.h"
 #include "platform/platform.h"
 #include "platform/recording_speaker.h"
 #include "platform/test_terminal.h"
 #include "platform/virtual_clock.h"
 
 namespace vx::fuzz {
+
+// The signals stay libFuzzer's (the alarm of its -timeout, its crash
+// reports). The program's handler of terminating signals is installed once
+// a process, by the first file written; that would put it over libFuzzer's
+// and end the run at libFuzzer's next alarm. So it is installed here, at
+// start-up, and every signal handed back to its default at once, before
+// libFuzzer, which only takes signals still at their default, sets its own.
+inline const bool kLibFuzzerKeepsItsSignals = [] {
+  InstallTerminatingSignalHandler();
+  for (int signalNumber : TerminatingSignals()) std::signal(signalNumber, SIG_DFL);
+  return true;
+}();
 
 // A broken invariant: names it on stderr (seen only when a crash is being
 // reported) and aborts, which libFuzzer records as a crash with the input.
