@@ -31,6 +31,7 @@ fuzz_bench_packages=(
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
   clang-tidy clang-format                # the static checks (scripts/tidy.sh) and the formatting
   libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
+  chromium                               # the bulletin's web page rendered headless (tests/cli)
 )
 
 case $need in
