@@ -24,6 +24,9 @@ enum OptionGroup : unsigned {
   kStats = 8,       // --chart, --json, --svg
   kJsonLines = 16,  // --json
   kPrinter = 32,    // --printer
+  // --sections, --top, --title, --exclude, --exclude-file, --ansi, --html,
+  // --chart, --template
+  kBulletin = 64,
 };
 
 struct CommandInfo {
@@ -36,7 +39,7 @@ struct CommandInfo {
   std::string_view examples = {};  // lines of the command's own help and the program's, last
 };
 
-constexpr std::array<CommandInfo, 10> kCommands = {{
+constexpr std::array<CommandInfo, 11> kCommands = {{
     {"export", Command::Export, kFilters, "[OPTIONS]",
      "the delimited file's lines, exactly as vx writes VX_DEL.TXT",
      "Writes one line of 24 double-quoted, comma-separated items per listable user,\n"
@@ -129,6 +132,18 @@ constexpr std::array<CommandInfo, 10> kCommands = {{
      "before it, as vx's report keeps them, and the status is 2.\n",
      "  # crontab: print the list in name order every night\n"
      "  0 5 * * * vxutil print --sort -u /srv/bbs/USERS --printer cups:office\n"},
+    {"bulletin", Command::Bulletin, kFilters | kBulletin, "[OPTIONS]",
+     "the top callers, uploaders and downloaders, for the board to show",
+     "Writes the board's bulletin of its users: TOP CALLERS (CallCount), TOP UPLOADERS\n"
+     "(UploadCount), TOP DOWNLOADERS (DownloadCount), NEWEST MEMBERS (SubscriptionDate,\n"
+     "newest first) and LAST CALLERS (LastCall, latest first), each a heading and up\n"
+     "to N lines: the rank, the whole name, the city/state and the count or the day\n"
+     "(YYYY-MM-DD). Users whose count is 0 or below, or whose date is no real day,\n"
+     "are not ranked in that section; equal values keep the file's order. Code page\n"
+     "437 text with CR LF line ends, no line wider than 79 columns, control bytes of\n"
+     "names as '?'; --ansi colours it, --template fills in the sysop's own bulletin,\n"
+     "--html makes a web page instead. On a terminal it shows as vx's screen would.\n",
+     kBulletinExamples},
 }};
 
 // --users, which every command but diff takes (diff reads OLD and NEW).
@@ -204,6 +219,7 @@ std::string CommandHelp(const CommandInfo& info) {
   if (info.groups & kStats) text += kStatsOptions;
   if (info.groups & kJsonLines) text += kJsonLinesOptions;
   if (info.groups & kPrinter) text += kPrinterOptions;
+  if (info.groups & kBulletin) text += BulletinOptionsHelp();
   text += "\n" + std::string(kExitStatus);
   if (!info.examples.empty()) text += "\nExamples:\n" + std::string(info.examples);
   return text;
@@ -239,6 +255,15 @@ enum LongOption : int {
   kJsonForm,
   kSvg,
   kPrinterOption,
+  kSections,
+  kTop,
+  kTitle,
+  kExclude,
+  kExcludeFile,
+  kAnsi,
+  kHtml,
+  kBulletinChart,
+  kTemplate,
   kVersionOption,
 };
 
@@ -272,6 +297,17 @@ std::vector<option> OptionTable(unsigned groups) {
   }
   if (groups & kJsonLines) table.push_back({"json", no_argument, nullptr, kJsonForm});
   if (groups & kPrinter) table.push_back({"printer", required_argument, nullptr, kPrinterOption});
+  if (groups & kBulletin) {
+    table.push_back({"sections", required_argument, nullptr, kSections});
+    table.push_back({"top", required_argument, nullptr, kTop});
+    table.push_back({"title", required_argument, nullptr, kTitle});
+    table.push_back({"exclude", required_argument, nullptr, kExclude});
+    table.push_back({"exclude-file", required_argument, nullptr, kExcludeFile});
+    table.push_back({"ansi", no_argument, nullptr, kAnsi});
+    table.push_back({"html", no_argument, nullptr, kHtml});
+    table.push_back({"chart", no_argument, nullptr, kBulletinChart});
+    table.push_back({"template", required_argument, nullptr, kTemplate});
+  }
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
@@ -289,17 +325,17 @@ std::string ProgramHelp() {
       "Commands:\n";
   for (const CommandInfo& info : kCommands) {
     std::string name(info.name);
-    name.resize(8, ' ');
+    name.resize(10, ' ');  // the longest name, "bulletin", and two blanks
     text += "  " + name + std::string(info.summary) + "\n";
   }
   text +=
-      "  help    this help, or a command's: vxutil help COMMAND\n"
+      "  help      this help, or a command's: vxutil help COMMAND\n"
       "\n"
       "Options of every command, before or after it (diff takes no --users):\n" +
       std::string(kUsersOption) + std::string(kOutputHelpVersionOptions) +
       "\n"
-      "export, csv, json, list, report, print and stats take the listable users (as\n"
-      "vx's listings do) and the filters --all, --level, --called-since,\n"
+      "export, csv, json, list, report, print, stats and bulletin take the listable\n"
+      "users (as vx's listings do) and the filters --all, --level, --called-since,\n"
       "--called-before, --name; list, report and print take --sort, --desc,\n"
       "--last-first; csv, list and show take --cp437. See vxutil COMMAND --help.\n"
       "\n" +
@@ -534,6 +570,52 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
           return wrong("--printer wants cups, cups:QUEUE, a device path or file:PATH");
         options.printer = value;
         break;
+      case kSections: {
+        const auto sections = ParseSectionList(value);
+        if (!sections)
+          return wrong(
+              "--sections wants a list of callers, uploaders, downloaders, newest and last, "
+              "separated by commas, each at most once, not '" +
+              value + "'");
+        options.bulletin.sections = *sections;
+        break;
+      }
+      case kTop: {
+        const std::optional<int> top = ParseRankCount(value);
+        if (!top)
+          return wrong("--top wants a whole number from 1 to " + std::to_string(kMostRanks) +
+                       ", not '" + value + "'");
+        options.bulletin.top = *top;
+        break;
+      }
+      case kTitle:
+        options.bulletin.title = ArgumentToCp437(value);
+        break;
+      case kExclude:
+        options.bulletin.exclude.push_back(ArgumentToCp437(value));
+        break;
+      case kExcludeFile:
+        if (value.empty()) return wrong("--exclude-file wants a file name");
+        options.bulletin.excludeFile = value;
+        break;
+      case kAnsi:
+      case kHtml:
+      case kTemplate: {
+        const BulletinForm form = code == kAnsi   ? BulletinForm::Ansi
+                                  : code == kHtml ? BulletinForm::Html
+                                                  : BulletinForm::Template;
+        if (options.bulletin.form != BulletinForm::Plain && options.bulletin.form != form)
+          return wrong("--ansi, --html and --template do not go together");
+        if (code == kTemplate) {
+          if (value.empty()) return wrong("--template wants a file name");
+          options.bulletin.templateFile = value;
+        }
+        options.bulletin.form = form;
+        break;
+      }
+      case kBulletinChart:
+        options.bulletin.chart = true;
+        break;
       case ':':
         return wrong("option " + OffendingWord(argv, code) + " wants a value");
       default: {
@@ -569,7 +651,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   // the direction only counts in name order (vx too keeps it off while
   // sorting is), and no day is on or after one day and before another that
   // is not later. --last-first needs no --sort: natural order shows LAST
-  // FIRST names as well.
+  // FIRST names as well. The bulletin's charts are only on its web page.
+  if (options.bulletin.chart && options.bulletin.form != BulletinForm::Html)
+    return wrong("--chart goes only with --html");
   if (options.descending && !options.sort)
     return wrong("--desc orders names Z to A, and only with --sort");
   if (options.filter.calledSince && options.filter.calledBefore &&

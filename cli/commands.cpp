@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/bulletin/bulletin_command.h"
 #include "cli/diff/diff_command.h"
 #include "cli/output_file.h"
 #include "cli/record_formats.h"
@@ -310,6 +311,15 @@ Outcome RunStatsCommand(const CommandOptions& options, UserSource& source, Outpu
   return {run.userFile};
 }
 
+Outcome RunBulletinCommand(const CommandOptions& options, UserSource& source, OutputFile& out) {
+  const BulletinRun run = RunBulletin(options, source, out);
+  if (!run.problem.empty()) {
+    Message(run.problem);
+    return {{}, run.status};
+  }
+  return {run.userFile};
+}
+
 Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& out) {
   switch (options.command) {
     case Command::Export:
@@ -332,6 +342,8 @@ Outcome RunBody(const CommandOptions& options, UserSource& source, OutputFile& o
       break;  // RunDiff reads two files of its own
     case Command::Print:
       return RunPrint(options, source, out);
+    case Command::Bulletin:
+      return RunBulletinCommand(options, source, out);
   }
   return {};
 }
@@ -396,7 +408,8 @@ int RunCommand(const CommandOptions& options) {
     Report(ShownSourceName(source.name, source.dosName), outcome.failure);
     return kExitFileError;
   }
-  if (outcome.status == kExitNoSuchUser || outcome.status == kExitFileError) {
+  if (outcome.status == kExitNoSuchUser || outcome.status == kExitFileError ||
+      outcome.status == kExitUsage) {
     out.Discard();  // nothing to write: an output file stays as it was
     return outcome.status;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/bulletin/bulletin_options.h"
 #include "cli/failure.h"
 #include "cli/output_file.h"
 #include "cli/record_filter.h"
@@ -16,14 +17,15 @@ namespace vx::cli {
 // The exit status of vxutil.
 enum ExitStatus : int {
   kExitOk = 0,          // done; check: the file is clean; show: the user was found
-  kExitUsage = 1,       // the command line is wrong (the message says how)
+  kExitUsage = 1,       // the command line is wrong (the message says how); bulletin:
+                        // a placeholder of the template names nothing known
   kExitFileError = 2,   // a file could not be opened, read or written
   kExitProblems = 3,    // check: the file has problems (the report lists them)
   kExitNoSuchUser = 4,  // show: no user by that name
   kExitDifferent = 5,   // diff: the two files differ (the output lists how)
 };
 
-enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats, Diff, Print };
+enum class Command { Export, Csv, Json, List, Report, Show, Check, Stats, Diff, Print, Bulletin };
 
 // The most records list and report sort from a stream: it cannot be read
 // again, so its users keep every shown field, 97 bytes a record while they
@@ -50,6 +52,7 @@ struct CommandOptions {
   std::string newerFile;                   // diff: NEW, a host path or "-"
   bool json = false;                       // diff: --json
   std::optional<std::string> printer;      // print: --printer, the forms of VX_PRINTER
+  BulletinOptions bulletin;                // bulletin: its sections, names and form
 };
 
 // Runs the command; messages go to standard error as "vxutil: NAME:
