@@ -134,15 +134,16 @@ constexpr std::array<CommandInfo, 11> kCommands = {{
      "  0 5 * * * vxutil print --sort -u /srv/bbs/USERS --printer cups:office\n"},
     {"bulletin", Command::Bulletin, kFilters | kBulletin, "[OPTIONS]",
      "the top callers, uploaders and downloaders, for the board to show",
-     "Writes the board's bulletin of its users: TOP CALLERS (CallCount), TOP UPLOADERS\n"
-     "(UploadCount), TOP DOWNLOADERS (DownloadCount), NEWEST MEMBERS (SubscriptionDate,\n"
-     "newest first) and LAST CALLERS (LastCall, latest first), each a heading and up\n"
-     "to N lines: the rank, the whole name, the city/state and the count or the day\n"
-     "(YYYY-MM-DD). Users whose count is 0 or below, or whose date is no real day,\n"
-     "are not ranked in that section; equal values keep the file's order. Code page\n"
-     "437 text with CR LF line ends, no line wider than 79 columns, control bytes of\n"
-     "names as '?'; --ansi colours it, --template fills in the sysop's own bulletin,\n"
-     "--html makes a web page instead. On a terminal it shows as vx's screen would.\n",
+     "Writes the board's bulletin of its users, made from the listable ones that pass\n"
+     "the filters: TOP CALLERS (CallCount), TOP UPLOADERS (UploadCount), TOP\n"
+     "DOWNLOADERS (DownloadCount), NEWEST MEMBERS (SubscriptionDate, newest first)\n"
+     "and LAST CALLERS (LastCall, latest first), each a heading and up to N lines:\n"
+     "the rank, the whole name, the city/state and the count or the day (YYYY-MM-DD).\n"
+     "A user whose count is 0 or below, or whose date is no real day, is not ranked\n"
+     "in that section; equal values keep the file's order. Code page 437 text with\n"
+     "CR LF line ends, no line wider than 79 columns, a control byte of a name as\n"
+     "'?'. --ansi colours it, --template fills in the sysop's own bulletin and --html\n"
+     "makes a web page instead. On a terminal it shows as vx's screen would show it.\n",
      kBulletinExamples},
 }};
 

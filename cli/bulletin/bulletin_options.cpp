@@ -68,7 +68,12 @@ std::string_view BulletinOptionsHelp() {
          "  --html                a self-contained web page in UTF-8 instead\n"
          "  --chart               with --html: the charts of vxutil stats --svg too\n"
          "  --template FILE       fill in the placeholders of FILE, the sysop's own\n"
-         "                        bulletin (at most 256 KiB), and pass every other byte\n";
+         "                        bulletin (at most 256 KiB), every other byte as it is:\n"
+         "                        {SECTION.N.name}, {SECTION.N.city}, {SECTION.N.count}\n"
+         "                        (callers, uploaders, downloaders) or {SECTION.N.date}\n"
+         "                        (newest, last), {board} (--title) and {date} (today);\n"
+         "                        a width after a colon, {callers.1.name:20}; a name\n"
+         "                        unknown is an error (exit status 1)\n";
 }
 
 }  // namespace vx::cli
