@@ -42,13 +42,13 @@ check() {
 }
 
 # The first word: every command and the two program options.
-check "export csv json list report show check stats diff print help --help --version" ""
+check "export csv json list report show check stats diff print bulletin help --help --version" ""
 check "csv check" c
 check "diff" d
 check "--version" --v
 # help: the commands.
 check "list" help l
-check "export csv json list report show check stats diff print help" help ""
+check "export csv json list report show check stats diff print bulletin help" help ""
 check "show stats" help s
 # Each command's own options, and only those.
 check "--sort" list --s
@@ -80,6 +80,19 @@ check "--printer" print --p
 check "--sort" print --s
 check "" print --printer ""
 check "" print U
+# bulletin: its filters and its own options; --template and --exclude-file
+# want a FILE, the others any value.
+check "bulletin" b
+check "--top --title --template" bulletin --t
+check "--exclude --exclude-file" bulletin --ex
+check "--chart --called-since --called-before" bulletin --c
+check "--ansi --all" bulletin --a
+check "" bulletin --svg
+check "USERS" bulletin --template U
+check "reports" bulletin --html --exclude-file r
+check "" bulletin --exclude ""
+check "" bulletin --sections ""
+check "" bulletin U
 # A FILE value: file names, also after the short option and after "=".
 check "USERS users.old VX.CFG reports" report --users ""
 check "USERS" list -u U
