@@ -385,9 +385,15 @@ TEST_F(VxutilBulletin, PlainAndAnsiFormsAreTheSameTextWithin79ColumnsCrLfEnded) 
       continue;
     }
     EXPECT_FALSE(static_cast<unsigned char>(ch) < 32 && ch != '\r' && ch != '\n') << i;
-    text += ch == '\xc4' ? '-' : ch == '\xcd' ? '=' : ch;
+    text += ch;
   }
-  EXPECT_EQ(text, plain.out);
+  // The same bytes, but where the plain rules' '-' and '=' are drawn.
+  ASSERT_EQ(text.size(), plain.out.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char want = plain.out[i], got = text[i];
+    EXPECT_TRUE(got == want || (want == '-' && got == '\xc4') || (want == '=' && got == '\xcd'))
+        << "at " << i;
+  }
   EXPECT_NE(ansi.out.find('\xc4'), std::string::npos) << "no line drawing";
   EXPECT_NE(ansi.out.find("\x1b[1;33m"), std::string::npos) << "no colour";
 }

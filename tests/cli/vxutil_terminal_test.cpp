@@ -76,7 +76,7 @@ TEST_F(VxutilOnATerminal, NoByteOfDataActsOnTheTerminal) {
       {{"list"}, 0, false},  {{"list", "--cp437"}, 0, false}, {{"show", "MALLORY"}, 0, false},
       {{"report"}, 0, true}, {{"report", "--sort"}, 0, true}, {{"export"}, 0, false},
       {{"csv"}, 0, false},   {{"csv", "--cp437"}, 0, false},  {{"json"}, 0, false},
-      {{"check"}, 3, false},
+      {{"check"}, 3, false}, {{"bulletin"}, 0, false},        {{"bulletin", "--html"}, 0, false},
   };
   for (const Case& c : cases) {
     VtermSession s;
@@ -103,6 +103,38 @@ TEST_F(VxutilOnATerminal, TheListShowsTheGlyphsVxShows) {
   const std::string& raw = e.RawOutput();
   EXPECT_EQ(std::count(raw.begin(), raw.end(), '\n'), 3) << raw;
   EXPECT_NE(raw.find("\"TOWN, ST\",\"\",\"01-02-94"), std::string::npos) << raw;
+}
+
+// The bulletin in colour, and a template's ANSI art, keep their colour
+// codes on a terminal and nothing else: a template's screen clear shows
+// as its glyphs, and a name's controls are '?' as in the file.
+TEST_F(VxutilOnATerminal, TheBulletinKeepsOnlyItsColourCodes) {
+  dir.Write("blt.tpl", "\x1b[1;31m{callers.1.name:12}\x1b[2J\x1b[0m\x0c|\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string shows;  // bytes the raw output must hold
+  };
+  const Case cases[] = {
+      {{"bulletin", "--ansi"}, "\x1b[1;37mEVIL?]2;PWNED?"},
+      {{"bulletin", "--template", dir.Path("blt.tpl")},
+       "\x1b[1;31mEVIL?]2;PWNE\xe2\x86\x90[2J\x1b[0m\xe2\x99\x80|"},
+  };
+  for (const Case& c : cases) {
+    VtermSession s;
+    const VtermSession::ExitStatus end = RunOnTerminal(s, c.args);
+    ASSERT_TRUE(end.finished && end.exited && end.code == 0) << c.args[1] << end.ToString();
+    const std::string& raw = s.RawOutput();
+    EXPECT_NE(raw.find(c.shows), std::string::npos) << c.args[1] << ": " << raw;
+    for (std::size_t at = raw.find('\x1b'); at != std::string::npos;
+         at = raw.find('\x1b', at + 1)) {
+      std::size_t end = at + 2;
+      while (end < raw.size() &&
+             (std::isdigit(static_cast<unsigned char>(raw[end])) || raw[end] == ';'))
+        ++end;
+      EXPECT_TRUE(raw.compare(at, 2, "\x1b[") == 0 && end < raw.size() && raw[end] == 'm')
+          << c.args[1] << ": an ESC that begins no colour code at " << at;
+    }
+  }
 }
 
 // Messages quote names without their control bytes.
