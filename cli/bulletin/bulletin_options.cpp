@@ -73,7 +73,8 @@ std::string_view BulletinOptionsHelp() {
          "                        (callers, uploaders, downloaders) or {SECTION.N.date}\n"
          "                        (newest, last), {board} (--title) and {date} (today);\n"
          "                        a width after a colon, {callers.1.name:20}; a name\n"
-         "                        unknown is an error (exit status 1)\n";
+         "                        unknown is an error (exit status 1); N is any rank\n"
+         "                        to 99, and --sections and --top do not apply\n";
 }
 
 }  // namespace vx::cli
