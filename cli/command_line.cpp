@@ -137,13 +137,14 @@ constexpr std::array<CommandInfo, 11> kCommands = {{
      "Writes the board's bulletin of its users, made from the listable ones that pass\n"
      "the filters: TOP CALLERS (CallCount), TOP UPLOADERS (UploadCount), TOP\n"
      "DOWNLOADERS (DownloadCount), NEWEST MEMBERS (SubscriptionDate, newest first)\n"
-     "and LAST CALLERS (LastCall, latest first), each a heading and up to N lines:\n"
-     "the rank, the whole name, the city/state and the count or the day (YYYY-MM-DD).\n"
-     "A user whose count is 0 or below, or whose date is no real day, is not ranked\n"
-     "in that section; equal values keep the file's order. Code page 437 text with\n"
-     "CR LF line ends, no line wider than 79 columns, a control byte of a name as\n"
-     "'?'. --ansi colours it, --template fills in the sysop's own bulletin and --html\n"
-     "makes a web page instead. On a terminal it shows as vx's screen would show it.\n",
+     "and LAST CALLERS (LastCall, latest first, by its day and then its time), each\n"
+     "a heading and up to N lines: the rank, the whole name, the city/state and the\n"
+     "count or the day (YYYY-MM-DD). A user whose count is 0 or below, or whose date\n"
+     "is no real day, is not ranked in that section; equal values keep the file's\n"
+     "order. Code page 437 text with CR LF line ends, no line wider than 79 columns,\n"
+     "a control byte of a name as '?'. --ansi colours it, --template fills in the\n"
+     "sysop's own bulletin and --html makes a web page instead. On a terminal it\n"
+     "shows as vx's screen would show it.\n",
      kBulletinExamples},
 }};
 

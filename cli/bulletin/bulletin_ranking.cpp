@@ -8,33 +8,56 @@
 
 namespace vx::cli {
 
-void Ranking::Offer(const UserRecord& record, std::int64_t number, int value) {
-  // After the last user of the same value or higher: equal values keep
+void Ranking::Offer(const UserRecord& record, std::int64_t number, RankValue value) {
+  // After the last user of the same order or higher: equal values keep
   // the order in which they came, the file's.
-  const auto at = std::upper_bound(users_.begin(), users_.end(), value,
-                                   [](int v, const RankedUser& user) { return v > user.value; });
+  const auto at = std::upper_bound(
+      users_.begin(), users_.end(), value.order,
+      [](std::int64_t order, const RankedUser& user) { return order > user.order; });
   if (static_cast<std::size_t>(at - users_.begin()) >= capacity_) return;
-  users_.insert(
-      at, RankedUser{std::string(UserName(record)), std::string(CityState(record)), value, number});
+  users_.insert(at, RankedUser{std::string(UserName(record)), std::string(CityState(record)),
+                               value.value, value.order, number});
   if (users_.size() > capacity_) users_.pop_back();
 }
 
-int SectionValue(BulletinSection section, const UserRecord& record) {
+namespace {
+
+// The minutes of " HH:MM" after the date of a last call; 0 for text of
+// any other form.
+int CallMinutes(std::string_view time) {
+  const auto digit = [&](std::size_t i) {
+    return time[i] >= '0' && time[i] <= '9' ? time[i] - '0' : -100;
+  };
+  if (time.size() < 6 || time[0] != ' ' || time[3] != ':') return 0;
+  const int hours = digit(1) * 10 + digit(2), minutes = digit(4) * 10 + digit(5);
+  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return 0;
+  return hours * 60 + minutes;
+}
+
+}  // namespace
+
+RankValue SectionValue(BulletinSection section, const UserRecord& record) {
   switch (section) {
     case BulletinSection::Callers:
     case BulletinSection::Uploaders:
     case BulletinSection::Downloaders: {
       const int count = FieldEntry(SectionInfo(section).field).number(record);
-      return count > 0 ? count : 0;
+      return count > 0 ? RankValue{count, count} : RankValue{};
     }
-    case BulletinSection::Newest:
-      return PackedDateDay(SubscriptionDate(record)).value_or(0);
-    case BulletinSection::Last:
+    case BulletinSection::Newest: {
+      const int day = PackedDateDay(SubscriptionDate(record)).value_or(0);
+      return {day, day};
+    }
+    case BulletinSection::Last: {
       // The last call's date is its first 8 characters, as the listings
-      // show it; the time after it is not read.
-      return ParseCallDate(LastCall(record).substr(0, kPackedDateLength)).value_or(0);
+      // show it; the time follows.
+      const std::string_view call = LastCall(record);
+      const int day = ParseCallDate(call.substr(0, kPackedDateLength)).value_or(0);
+      if (day == 0) return {};
+      return {std::int64_t{day} * (24 * 60) + CallMinutes(call.substr(kPackedDateLength)), day};
+    }
   }
-  return 0;
+  return {};
 }
 
 void ExcludedNames::Add(std::string_view typed) {
@@ -68,8 +91,9 @@ void BulletinRankings::Add(std::int64_t number, const UserRecord& record) {
   if (!PassesFilter(filter_, record) || !(filter_.all || IsListable(record))) return;
   if (excluded_.Excludes(record)) return;
   for (const BulletinSectionInfo& info : BulletinSections()) {
-    const int value = SectionValue(info.section, record);
-    if (value > 0) rankings_[static_cast<std::size_t>(info.section)].Offer(record, number, value);
+    const RankValue value = SectionValue(info.section, record);
+    if (value.order > 0)
+      rankings_[static_cast<std::size_t>(info.section)].Offer(record, number, value);
   }
 }
 

@@ -2,8 +2,9 @@
 // value, highest first, in memory that does not grow with the file. A
 // user takes part when he passes the filters (the listable users, as the
 // other outputs take them), is not left out by name, and has a value: a
-// counter above 0, or a date that names a real day. Equal values keep
-// the order of the file.
+// counter above 0, or a date that names a real day. The last callers are
+// ranked by the time of the last call too. Equal values keep the order of
+// the file.
 #pragma once
 
 #include <array>
@@ -20,10 +21,17 @@ namespace vx::cli {
 
 // One ranked user: what the bulletin shows of him.
 struct RankedUser {
-  std::string name;  // the 31 bytes as stored, code page 437
-  std::string city;  // the 24 bytes as stored
-  int value = 0;     // the counter, or the day as YYYYMMDD
+  std::string name;        // the 31 bytes as stored, code page 437
+  std::string city;        // the 24 bytes as stored
+  int value = 0;           // what is shown: the counter, or the day as YYYYMMDD
+  std::int64_t order = 0;  // what is ranked by, highest first
   std::int64_t record = 0;
+};
+
+// What a section ranks a record by and what it shows of it.
+struct RankValue {
+  std::int64_t order = 0;  // 0: the record is not ranked
+  int value = 0;
 };
 
 // The users a section ranks, highest first, at most `capacity`.
@@ -31,8 +39,8 @@ class Ranking {
  public:
   explicit Ranking(int capacity = 0) : capacity_(static_cast<std::size_t>(capacity)) {}
   // Takes a user with his value: in place after every user of the same
-  // value or higher, or not at all when the ranking is full of those.
-  void Offer(const UserRecord& record, std::int64_t number, int value);
+  // order or higher, or not at all when the ranking is full of those.
+  void Offer(const UserRecord& record, std::int64_t number, RankValue value);
   const std::vector<RankedUser>& Users() const { return users_; }
 
  private:
@@ -40,9 +48,12 @@ class Ranking {
   std::vector<RankedUser> users_;
 };
 
-// The value a section ranks a record by; 0 where it ranks the record not
-// at all (a counter of 0 or below, a date that is no real day).
-int SectionValue(BulletinSection section, const UserRecord& record);
+// The value a section ranks a record by; an order of 0 where it ranks the
+// record not at all (a counter of 0 or below, a date that is no real day).
+// A counter and a day order as they are; the last call as its day and
+// then its time, the characters after the date, " HH:MM", where they are
+// one (a time of another form counts as the start of the day).
+RankValue SectionValue(BulletinSection section, const UserRecord& record);
 
 // The names that are left out, each as the find tool looks a name up.
 class ExcludedNames {

@@ -59,7 +59,8 @@ TEST(BulletinRanking, KeepsTheHighestInOrderAndEqualValuesInTheFilesOrder) {
   for (const Case& c : cases) {
     Ranking ranking(c.capacity);
     for (std::size_t i = 0; i < c.values.size(); ++i)
-      ranking.Offer(AsRecord(Caller("U", 1)), static_cast<std::int64_t>(i) + 1, c.values[i]);
+      ranking.Offer(AsRecord(Caller("U", 1)), static_cast<std::int64_t>(i) + 1,
+                    {c.values[i], c.values[i]});
     EXPECT_EQ(Numbers(ranking), c.ranked) << c.what;
   }
 }
@@ -96,8 +97,27 @@ TEST(BulletinRanking, SectionValuesLeaveOutCountsBelowOneAndDatesThatAreNoDay) {
       {"month 13", with([](User& v) { v.subHigh = 0x1B, v.subLow = 0xA1; }),
        BulletinSection::Newest, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SectionValue(c.section, AsRecord(c.user)), c.value) << c.what;
+  for (const Case& c : cases) {
+    const RankValue got = SectionValue(c.section, AsRecord(c.user));
+    EXPECT_EQ(got.order > 0 ? got.value : 0, c.value) << c.what;
+  }
+}
+
+TEST(BulletinRanking, LastCallersAreRankedByTheirTimeToo) {
+  const std::vector<std::string> calls = {
+      "01-02-94 09:59", "01-02-94 10:30", "01-02-94 24:00",  // no time: the day's start
+      "01-03-94 00:00", "01-02-94",       "01-02-94 23:5x", "01-02-94 23:59"};
+  ExcludedNames none;
+  RecordFilter filter;
+  BulletinRankings rankings(filter, none, {0, 0, 0, 0, 10});
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    User u = Caller("U", 1);
+    u.lastCall = calls[i];
+    rankings.Add(static_cast<std::int64_t>(i) + 1, AsRecord(u));
+  }
+  EXPECT_EQ(Numbers(rankings.Of(BulletinSection::Last)),
+            (std::vector<std::int64_t>{4, 7, 2, 1, 3, 5, 6}));
+  EXPECT_EQ(rankings.Of(BulletinSection::Last).Users()[1].value, 19940102);
 }
 
 TEST(BulletinRanking, ExcludedNamesMatchAsTheFindToolMatches) {

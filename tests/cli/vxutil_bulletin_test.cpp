@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -52,7 +53,20 @@ std::optional<std::pair<std::int64_t, std::string>> Value(const User& u, Section
   if (section == kNewest || section == kLast) {
     const auto day = section == kNewest ? SubscriptionDay(u) : LastCallDay(u);
     if (!day) return std::nullopt;
-    return std::pair{static_cast<std::int64_t>(day->time_since_epoch().count()), IsoDate(*day)};
+    // The last callers by their time too, " HH:MM" after the date.
+    int minutes = 0;
+    std::string time = u.lastCall.size() > 8 ? u.lastCall.substr(8) : "";
+    time.resize(6, ' ');
+    const auto digits = [&](std::size_t at) {
+      return std::isdigit(static_cast<unsigned char>(time[at])) &&
+             std::isdigit(static_cast<unsigned char>(time[at + 1]));
+    };
+    if (section == kLast && time[0] == ' ' && time[3] == ':' && digits(1) && digits(4)) {
+      const int hh = std::stoi(time.substr(1, 2)), mm = std::stoi(time.substr(4, 2));
+      if (hh < 24 && mm < 60) minutes = hh * 60 + mm;
+    }
+    return std::pair{static_cast<std::int64_t>(day->time_since_epoch().count()) * 1440 + minutes,
+                     IsoDate(*day)};
   }
   const int count = StoredWord(section == kCallers     ? u.calls
                                : section == kUploaders ? u.uploads
