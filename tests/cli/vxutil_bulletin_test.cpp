@@ -462,6 +462,8 @@ TEST_F(VxutilBulletin, TemplateHasItsPlaceholdersFilledAndEveryOtherByteAsItIs) 
   want += std::string(31 + 3, ' ') + "|";
   dir.Write("blt.tpl", tpl);
 
+  // Yesterday's bulletin, longer than today's: replaced whole.
+  dir.Write("BLT1.ANS", std::string(100000, 'o'));
   const std::string before = Today();
   const RunResult run = Bulletin(
       {"--template", dir.Path("blt.tpl"), "--title", "RUSTY MODEM", "-o", dir.Path("BLT1.ANS")});
@@ -497,6 +499,22 @@ TEST_F(VxutilBulletin, UnknownPlaceholderFailsNamingItAndItsLineAndWritesNothing
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(dir.Read("BLT1.ANS"), "yesterday's bulletin");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"BLT1.ANS", "USERS", "bad.tpl"}));
+  }
+}
+
+TEST_F(VxutilBulletin, AUserFileCutShortLeavesYesterdaysBulletin) {
+  dir.Write("SHORT", crafted::File(users) + std::string(100, 'x'));  // a partial last record
+  dir.Write("BLT1.TXT", "yesterday's bulletin");
+  for (const char* form : {"--ansi", "--html"}) {
+    const RunResult run =
+        RunVxutil({"bulletin", form, "-u", dir.Path("SHORT"), "-o", dir.Path("BLT1.TXT")});
+    EXPECT_EQ(run.status, 2) << form;
+    EXPECT_NE(run.err.find("Input past end"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Read("BLT1.TXT"), "yesterday's bulletin") << form;
+    // On standard output nothing either: no half bulletin.
+    const RunResult out = RunVxutil({"bulletin", form, "-u", dir.Path("SHORT")});
+    EXPECT_EQ(out.status, 2);
+    EXPECT_EQ(out.out, "") << form;
   }
 }
 
