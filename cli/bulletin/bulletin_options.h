@@ -31,6 +31,7 @@ struct BulletinSectionInfo {
 
 // Every section in its default order.
 const std::array<BulletinSectionInfo, 5>& BulletinSections();
+// The entry of one section.
 const BulletinSectionInfo& SectionInfo(BulletinSection section);
 
 // The sections of a list such as "callers,last", in its order; nothing

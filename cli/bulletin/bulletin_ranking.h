@@ -41,6 +41,7 @@ class Ranking {
   // Takes a user with his value: in place after every user of the same
   // order or higher, or not at all when the ranking is full of those.
   void Offer(const UserRecord& record, std::int64_t number, RankValue value);
+  // The users ranked, highest first.
   const std::vector<RankedUser>& Users() const { return users_; }
 
  private:
@@ -63,7 +64,9 @@ class ExcludedNames {
   // Adds the names of a file's text, one a line (LF or CR LF ended), each
   // read as a command-line word is (UTF-8 or code page 437).
   void AddLines(std::string_view text);
+  // True when the record's name is one of them, as the find tool matches.
   bool Excludes(const UserRecord& record) const;
+  // How many names there are.
   std::size_t Size() const { return names_.size(); }
 
  private:
@@ -76,7 +79,9 @@ class BulletinRankings {
   // `ranks`: how many users each section keeps, by BulletinSection.
   BulletinRankings(const RecordFilter& filter, const ExcludedNames& excluded,
                    const std::array<int, 5>& ranks);
+  // Takes record `number` (from 1) of the file, in the file's order.
   void Add(std::int64_t number, const UserRecord& record);
+  // One section's ranking.
   const Ranking& Of(BulletinSection section) const {
     return rankings_[static_cast<std::size_t>(section)];
   }
