@@ -6,8 +6,9 @@
 // Checks:
 // - ParseCommandLine never fails to decide: a usage error has a message,
 //   a run has the direction only in name order, show a name to find,
-//   diff two files (standard input once at most) and print a printer's
-//   name when one is given;
+//   diff two files (standard input once at most), print a printer's
+//   name when one is given and bulletin its ranks, charts, template and
+//   sections within their rules;
 // - the filter of the parsed line (or the default one) agrees with a plain
 //   reference of each condition, the name pattern included;
 // - every CSV row parses by RFC 4180 into 27 fields, the record number,
@@ -311,6 +312,14 @@ void CheckCommandLine(const cli::ParsedCommandLine& parsed) {
     Check(!o.usersFile, "diff takes no --users");
   }
   if (o.printer) Check(!o.printer->empty(), "a printer has a name");
+  const cli::BulletinOptions& b = o.bulletin;
+  Check(b.top >= 1 && b.top <= cli::kMostRanks, "a bulletin's ranks are 1 to 99");
+  Check(!b.chart || b.form == cli::BulletinForm::Html, "the charts only on the web page");
+  Check((b.form == cli::BulletinForm::Template) == !b.templateFile.empty(),
+        "a template has a file, and only a template");
+  for (std::size_t i = 0; i < b.sections.size(); ++i)
+    for (std::size_t j = i + 1; j < b.sections.size(); ++j)
+      Check(b.sections[i] != b.sections[j], "a section asked for once");
 }
 
 // A stored text as an output writes it: trimmed as the form trims, in
