@@ -491,6 +491,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   const std::vector<option> table = OptionTable(info->groups);
 
   options.command = info->command;
+  bool ranksGiven = false;  // bulletin: --top or --sections
   optind = 0;
   for (;;) {
     const int code = getopt_long(own.Count(), argv.data(), ":u:o:h", table.data(), nullptr);
@@ -580,6 +581,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
               "separated by commas, each at most once, not '" +
               value + "'");
         options.bulletin.sections = *sections;
+        ranksGiven = true;
         break;
       }
       case kTop: {
@@ -588,6 +590,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
           return wrong("--top wants a whole number from 1 to " + std::to_string(kMostRanks) +
                        ", not '" + value + "'");
         options.bulletin.top = *top;
+        ranksGiven = true;
         break;
       }
       case kTitle:
@@ -653,9 +656,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   // the direction only counts in name order (vx too keeps it off while
   // sorting is), and no day is on or after one day and before another that
   // is not later. --last-first needs no --sort: natural order shows LAST
-  // FIRST names as well. The bulletin's charts are only on its web page.
+  // FIRST names as well. The bulletin's charts are only on its web page,
+  // and a template's placeholders name its sections and ranks themselves.
   if (options.bulletin.chart && options.bulletin.form != BulletinForm::Html)
     return wrong("--chart goes only with --html");
+  if (ranksGiven && options.bulletin.form == BulletinForm::Template)
+    return wrong(
+        "--top and --sections do not go with --template, whose placeholders name "
+        "the sections and ranks");
   if (options.descending && !options.sort)
     return wrong("--desc orders names Z to A, and only with --sort");
   if (options.filter.calledSince && options.filter.calledBefore &&

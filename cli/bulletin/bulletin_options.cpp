@@ -74,7 +74,7 @@ std::string_view BulletinOptionsHelp() {
          "                        (newest, last), {board} (--title) and {date} (today);\n"
          "                        a width after a colon, {callers.1.name:20}; a name\n"
          "                        unknown is an error (exit status 1); N is any rank\n"
-         "                        to 99, and --sections and --top do not apply\n";
+         "                        to 99, and --sections and --top do not go with it\n";
 }
 
 }  // namespace vx::cli

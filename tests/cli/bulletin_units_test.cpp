@@ -293,6 +293,9 @@ TEST(BulletinCommandLine, TheBulletinsWordsAndLimits) {
       {{"bulletin", "--ansi", "--html"}, false},
       {{"bulletin", "--ansi", "--ansi"}, true},
       {{"bulletin", "--template", "t", "--ansi"}, false},
+      {{"bulletin", "--template", "t", "--exclude", "A", "--title", "B"}, true},
+      {{"bulletin", "--template", "t", "--top", "3"}, false},  // would change nothing
+      {{"bulletin", "--sections", "last", "--template", "t"}, false},
       {{"bulletin", "--exclude", "A", "--exclude", "B", "--level", "10", "--all"}, true},
       {{"bulletin", "--sort"}, false},
       {{"bulletin", "--svg", "x"}, false},
