@@ -20,22 +20,6 @@ void Ranking::Offer(const UserRecord& record, std::int64_t number, RankValue val
   if (users_.size() > capacity_) users_.pop_back();
 }
 
-namespace {
-
-// The minutes of " HH:MM" after the date of a last call; 0 for text of
-// any other form.
-int CallMinutes(std::string_view time) {
-  const auto digit = [&](std::size_t i) {
-    return time[i] >= '0' && time[i] <= '9' ? time[i] - '0' : -100;
-  };
-  if (time.size() < 6 || time[0] != ' ' || time[3] != ':') return 0;
-  const int hours = digit(1) * 10 + digit(2), minutes = digit(4) * 10 + digit(5);
-  if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return 0;
-  return hours * 60 + minutes;
-}
-
-}  // namespace
-
 RankValue SectionValue(BulletinSection section, const UserRecord& record) {
   switch (section) {
     case BulletinSection::Callers:
@@ -54,7 +38,7 @@ RankValue SectionValue(BulletinSection section, const UserRecord& record) {
       const std::string_view call = LastCall(record);
       const int day = ParseCallDate(call.substr(0, kPackedDateLength)).value_or(0);
       if (day == 0) return {};
-      return {std::int64_t{day} * (24 * 60) + CallMinutes(call.substr(kPackedDateLength)), day};
+      return {std::int64_t{day} * (24 * 60) + ParseCallTime(call).value_or(0), day};
     }
   }
   return {};
