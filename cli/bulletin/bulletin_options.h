@@ -67,10 +67,11 @@ struct BulletinOptions {
 std::string_view BulletinOptionsHelp();
 // The examples its help and the program's end with.
 inline constexpr std::string_view kBulletinExamples =
-    "  # crontab: the board's bulletins for the nightly event, plain and in colour,\n"
-    "  # each written whole or not at all, then the report (VX.CFG names the file)\n"
+    "  # crontab: the board's bulletins, plain and in colour, each written whole,\n"
+    "  # then the report (VX.CFG in /srv/bbs names the user file)\n"
     "  0 4 * * * cd /srv/bbs && vxutil bulletin -o BLT1.TXT && vxutil bulletin --ansi"
     " -o BLT1.ANS && vxutil print --sort\n"
+    "  # the sysop's own bulletin filled in, and the web page with the charts\n"
     "  vxutil bulletin --template blt2.tpl --exclude-file sysops.txt -o BLT2.ANS\n"
     "  vxutil bulletin --html --chart --title \"THE RUSTY MODEM\" -o /var/www/top.html\n";
 

@@ -166,7 +166,8 @@ TEST(DiffCompareSlot, CountsAndTheLastCallGoBack) {
 }
 
 // The crontab lines of the help run vxutil with command lines that parse,
-// diff's and print's among them.
+// diff's, print's and bulletin's among them: every vxutil of a line, up to
+// the next ";" or "&&", its words split at blanks outside double quotes.
 TEST(DiffAndPrintHelp, TheCrontabExamplesAreCommandLinesThatParse) {
   const std::string help = cli::ProgramHelp();
   const std::size_t examples = help.find("\nExamples:\n");
@@ -174,16 +175,35 @@ TEST(DiffAndPrintHelp, TheCrontabExamplesAreCommandLinesThatParse) {
   std::istringstream lines(help.substr(examples));
   std::vector<std::string> commands;
   for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find("vxutil ");
-    if (line.rfind("  #", 0) == 0 || at == std::string::npos) continue;
-    std::istringstream words(line.substr(at + 7, line.find(';') - at - 7));
-    std::vector<std::string> args;
-    for (std::string word; words >> word;) args.push_back(word);
-    const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
-    EXPECT_EQ(parsed.action, cli::ParsedCommandLine::Action::Run) << line << ": " << parsed.text;
-    commands.push_back(args.front());
+    if (line.rfind("  #", 0) == 0) continue;
+    for (std::size_t at = line.find("vxutil "); at != std::string::npos;
+         at = line.find("vxutil ", at + 1)) {
+      std::string command = line.substr(at + 7);
+      command = command.substr(0, std::min(command.find(';'), command.find("&&")));
+      std::vector<std::string> args;
+      std::string word;
+      bool quoted = false, inWord = false;
+      for (const char ch : command) {
+        if (ch == '"') {
+          quoted = !quoted;
+          inWord = true;
+        } else if (ch == ' ' && !quoted) {
+          if (inWord) args.push_back(word);
+          word.clear();
+          inWord = false;
+        } else {
+          word += ch;
+          inWord = true;
+        }
+      }
+      if (inWord) args.push_back(word);
+      const cli::ParsedCommandLine parsed = cli::ParseCommandLine(args);
+      EXPECT_EQ(parsed.action, cli::ParsedCommandLine::Action::Run) << line << ": " << parsed.text;
+      commands.push_back(args.front());
+    }
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"diff", "print"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"diff", "print", "bulletin", "bulletin", "print",
+                                                "bulletin", "bulletin"}));
 }
 
 // ---- the program ----
