@@ -26,12 +26,12 @@ test_packages=(
   strace                                 # the syncs around a rename, seen in a real run's system calls
   dpkg-dev file                          # the Debian package: dpkg-shlibdeps works out its Depends
   lintian                                # the Debian package: checked against Debian's policy
+  chromium                               # the bulletin's web page rendered headless (tests/cli)
 )
 fuzz_bench_packages=(
   clang libclang-rt-14-dev               # the fuzz targets (fuzz/): clang and libFuzzer
   clang-tidy clang-format                # the static checks (scripts/tidy.sh) and the formatting
   libbenchmark-dev                       # benchmarks (bench/, -DVX_BENCHMARKS=ON)
-  chromium                               # the bulletin's web page rendered headless (tests/cli)
 )
 
 case $need in

@@ -18,12 +18,6 @@
 
 namespace vx::cli {
 
-namespace {
-
-// True when `target` names the user file being read (the same file, through
-// any name or link), which the picture must never replace.
-}  // namespace
-
 std::string UserFileTitle(std::string_view name, bool dosPath) {
   if (dosPath) return EscapedForMessage(name);
   static constexpr char kHex[] = "0123456789abcdef";

@@ -607,7 +607,7 @@ TEST_F(VxutilBulletin, WebPageParsesAndShowsEveryNameAsText) {
 
 TEST_F(VxutilBulletin, WebPageRendersInAHeadlessBrowser) {
 #if !defined(VX_CHROMIUM) || !defined(VX_TIMEOUT)
-  GTEST_SKIP() << "no chromium (Debian's chromium, in deps.sh all) or no timeout program";
+  GTEST_SKIP() << "no chromium (Debian's chromium, in deps.sh test) or no timeout program";
 #else
 #ifndef VX_PYTHON3
   GTEST_SKIP() << "no python3 in this build";
