@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crafted_users.h"
+#include "hex_text.h"
 #include "platform/cp437.h"
 #include "stats_expected.h"
 #include "vxutil_run.h"
@@ -234,15 +235,8 @@ std::vector<std::pair<std::string, std::vector<Ranked>>> Sections(const std::str
   return sections;
 }
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (const char ch : bytes) {
-    hex += kHex[static_cast<unsigned char>(ch) >> 4];
-    hex += kHex[ch & 15];
-  }
-  return hex.empty() ? "-" : hex;
-}
+// A text as bulletin_read_back.py prints it: its hex, "-" for none.
+std::string HexOrDash(const std::string& bytes) { return bytes.empty() ? "-" : Hex(bytes); }
 
 std::string Today() {
   const std::time_t now = std::time(nullptr);
@@ -557,11 +551,11 @@ TEST_F(VxutilBulletin, WebPageParsesAndShowsEveryNameAsText) {
   EXPECT_EQ(page.find("<SCRIPT"), std::string::npos) << "a name written as markup";
   EXPECT_EQ(page.find("<B>"), std::string::npos) << "a title or city written as markup";
 
-  std::vector<std::string> want = {"title " + Hex("<B>RUSTY</B> & CO"),
-                                   "h1 " + Hex("<B>RUSTY</B> & CO")};
+  std::vector<std::string> want = {"title " + HexOrDash("<B>RUSTY</B> & CO"),
+                                   "h1 " + HexOrDash("<B>RUSTY</B> & CO")};
   for (int s = kCallers; s <= kLast; ++s) {
     want.push_back(std::string("section ") + kWords[s]);
-    want.push_back("heading " + Hex(kHeadings[s]));
+    want.push_back("heading " + HexOrDash(kHeadings[s]));
     for (const Ranked& r : Expect(users, static_cast<Section>(s), 12, {})) {
       // The names as the screen shows them, without their trailing blanks.
       const auto glyphs = [](const std::string& cp437) {
@@ -570,12 +564,13 @@ TEST_F(VxutilBulletin, WebPageParsesAndShowsEveryNameAsText) {
           AppendUtf8(utf8, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
         return utf8;
       };
-      want.push_back("row " + std::to_string(r.rank) + " " + Hex(glyphs(StoredName(*r.user))) +
-                     " " + Hex(glyphs(StoredCity(*r.user))) + " " + r.value);
+      want.push_back("row " + std::to_string(r.rank) + " " +
+                     HexOrDash(glyphs(StoredName(*r.user))) + " " +
+                     HexOrDash(glyphs(StoredCity(*r.user))) + " " + r.value);
     }
   }
   want.push_back("section charts");
-  want.push_back("heading " + Hex("THE BOARD AT A GLANCE"));
+  want.push_back("heading " + HexOrDash("THE BOARD AT A GLANCE"));
 
   std::vector<std::string> got;
   std::map<std::string, int> tags;

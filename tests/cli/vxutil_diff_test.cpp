@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "cli/diff/record_changes.h"
 #include "crafted_users.h"
+#include "hex_text.h"
 #include "userfile/user_fields.h"
 #include "vxutil_run.h"
 
@@ -336,16 +337,6 @@ std::vector<std::string> ReadBackJson(const TempDir& dir, const std::string& jso
   for (std::size_t end; (end = python.out.find('\n', from)) != std::string::npos; from = end + 1)
     lines.push_back(python.out.substr(from, end - from));
   return lines;
-}
-
-std::string Hex(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (const char c : text) {
-    hex += kHex[static_cast<unsigned char>(c) >> 4];
-    hex += kHex[static_cast<unsigned char>(c) & 15];
-  }
-  return hex;
 }
 #endif
 

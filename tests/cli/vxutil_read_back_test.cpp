@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crafted_users.h"
+#include "hex_text.h"
 #include "platform/cp437.h"
 #include "userfile/user_record.h"
 #include "vxutil_run.h"
@@ -30,16 +31,6 @@ std::string Unhex(const std::string& hex) {
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
     bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const char ch : bytes) {
-    hex += kDigits[static_cast<unsigned char>(ch) >> 4];
-    hex += kDigits[static_cast<unsigned char>(ch) & 15];
-  }
-  return hex;
 }
 
 // The script's lines, each split at single blanks (an empty field stays).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "crafted_users.h"
+#include "hex_text.h"
 #include "platform/cp437.h"
 #include "stats_expected.h"
 #include "vxutil_run.h"
@@ -37,16 +38,6 @@ std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   for (std::string word; in >> word;) words.push_back(word);
   return words;
-}
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (const char ch : bytes) {
-    hex += kHex[static_cast<unsigned char>(ch) >> 4];
-    hex += kHex[ch & 15];
-  }
-  return hex;
 }
 
 std::size_t Columns(const std::string& line) {
