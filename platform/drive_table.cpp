@@ -105,10 +105,15 @@ std::string CanonicalDirectory(std::string_view path) {
   return JoinHostPath("/", names);
 }
 
-bool IsDirectory(const std::string& path) {
+// Why a path is not a directory to use as a drive: the host's error
+// (ENOTDIR for anything but a directory), or 0 when it is one.
+int DirectoryProblem(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
+
+bool IsDirectory(const std::string& path) { return DirectoryProblem(path) == 0; }
 
 // The fault of an entry: the entry as written, quoted, and the reason.
 std::string EntryFault(std::string_view entry, std::string_view reason) {
@@ -117,14 +122,6 @@ std::string EntryFault(std::string_view entry, std::string_view reason) {
   fault += "\": ";
   fault += reason;
   return fault;
-}
-
-// Why a path is not a directory to use as a drive: the host's error
-// (ENOTDIR for anything but a directory), or 0 when it is one.
-int DirectoryProblem(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 // The directory path holds the start directory: the root itself or below it.
