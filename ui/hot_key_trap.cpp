@@ -11,7 +11,6 @@ namespace {
 struct Trap {
   std::function<void()> handler;
   HotKeyState state = HotKeyState::On;
-  int presses = 0;       // presses waiting for its handler
   bool running = false;  // its handler is running: the key stays held
 };
 
@@ -33,7 +32,6 @@ void SwitchHotKey(HotKey key, bool on) {
       trap.state = trap.running ? HotKeyState::Held : HotKeyState::On;
   } else {
     trap.state = HotKeyState::Off;
-    trap.presses = 0;
     std::erase(gPressOrder, key);
   }
 }
@@ -80,18 +78,15 @@ bool TrapHotKeyPress(HotKey key) {
   // Every press of a key that is on runs its handler, however many come
   // before the next step boundary (a burst of input, keys typed ahead).
   // While its handler runs the key is held, and its presses count as one.
-  if (trap.state == HotKeyState::Held && trap.presses > 0) return true;
-  ++trap.presses;
+  if (trap.state == HotKeyState::Held && std::ranges::find(gPressOrder, key) != gPressOrder.end())
+    return true;
   gPressOrder.push_back(key);
   return true;
 }
 
 bool HotKeyPending() {
-  for (HotKey key : gPressOrder) {
-    const Trap& trap = TrapOf(key);
-    if (trap.presses > 0 && trap.state == HotKeyState::On) return true;
-  }
-  return false;
+  return std::ranges::any_of(gPressOrder,
+                             [](HotKey k) { return TrapOf(k).state == HotKeyState::On; });
 }
 
 void RunPendingHotKeys() {
@@ -104,7 +99,6 @@ void RunPendingHotKeys() {
     const HotKey key = *it;
     gPressOrder.erase(it);
     Trap& trap = TrapOf(key);
-    --trap.presses;
     trap.state = HotKeyState::Held;
     trap.running = true;
     if (trap.handler) trap.handler();
