@@ -52,9 +52,8 @@ SortedUsers LoadSortedUsers(int handle, std::int64_t recordCount, const OutputOp
     }
   }
   if (!held) {
-    FileClose(handle);
     FileErrorNumber = kOutOfMemory;
-    FileErrorStop(scheme);
+    StopClosed(handle, scheme);
   }
   UserRecord record;
   {
