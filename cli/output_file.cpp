@@ -59,13 +59,14 @@ constexpr const char* kIsALink = "a symbolic link, which is never followed";
 
 OutputFile::~OutputFile() { Discard(); }
 
-Failure OutputFile::Open(const std::string& path, FileIdentity users) {
+Failure OutputFile::Open(const std::string& path, FileIdentity users, FileIdentity otherUsers) {
   error_ = {};
   pending_.Reserve(kPendingRoom);
   if (path.empty() || path == kStandardStream) {
     fd_ = STDOUT_FILENO;
     struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && SameFile(st, users))
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+        (SameFile(st, users) || SameFile(st, otherUsers)))
       return error_ = RefusedFailure(kAccessDenied, kIsTheUserFile);
     terminal_ = isatty(fd_) != 0;
     return {};
@@ -116,7 +117,8 @@ Failure OutputFile::Open(const std::string& path, FileIdentity users) {
       if (!S_ISREG(opened.st_mode)) return error_ = HostFailure(ENXIO);
       st = opened;
     }
-    if (SameFile(st, users)) return error_ = RefusedFailure(kAccessDenied, kIsTheUserFile);
+    if (SameFile(st, users) || SameFile(st, otherUsers))
+      return error_ = RefusedFailure(kAccessDenied, kIsTheUserFile);
     mode_ = st.st_mode & 0777;  // never a set-ID or sticky bit
   } else {
     mode_ = CreationMode();

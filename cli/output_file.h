@@ -37,9 +37,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Standard output when path is empty or "-", else the file; `users` is
-  // the user file's identity. An empty failure, or why the output cannot
-  // be written there.
-  Failure Open(const std::string& path, FileIdentity users);
+  // the user file's identity, `otherUsers` a second user file's (diff
+  // reads two), which the output may replace neither of. An empty
+  // failure, or why the output cannot be written there.
+  Failure Open(const std::string& path, FileIdentity users, FileIdentity otherUsers = {});
   // The output goes to a terminal, where no byte of data may act as a
   // control.
   bool Terminal() const { return terminal_; }

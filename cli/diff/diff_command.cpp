@@ -92,10 +92,9 @@ int RunDiff(const CommandOptions& options) {
   }
 
   OutputFile out;
-  // The output may replace neither file: OutputFile guards the older.
-  Failure outputFailure = RefusedAsOutput(options.outputFile, {newer.device, newer.inode});
-  if (!outputFailure) outputFailure = out.Open(options.outputFile, {older.device, older.inode});
-  if (outputFailure) {
+  // The output may replace neither file.
+  if (const Failure outputFailure =
+          out.Open(options.outputFile, {older.device, older.inode}, {newer.device, newer.inode})) {
     CloseUserSource(older);
     CloseUserSource(newer);
     ReportFailure(ShownOutputName(options.outputFile), outputFailure);
