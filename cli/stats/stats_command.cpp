@@ -10,8 +10,8 @@
 #include "cli/stats/stats_json.h"
 #include "cli/stats/stats_svg.h"
 #include "cli/stats/stats_table.h"
-#include "cli/text_encoding.h"
 #include "cli/stats/user_stats.h"
+#include "cli/text_encoding.h"
 #include "platform/cp437.h"
 #include "platform/dos_path.h"
 #include "platform/error_numbers.h"
@@ -19,27 +19,7 @@
 namespace vx::cli {
 
 std::string UserFileTitle(std::string_view name, bool dosPath) {
-  if (dosPath) return EscapedForMessage(name);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string title;
-  for (std::size_t pos = 0; pos < name.size();) {
-    const std::size_t at = pos;
-    const std::optional<char32_t> cp = DecodeUtf8(name, pos);
-    // C0 and C1 controls and DEL are written as numbers, like a byte that
-    // is no character at all.
-    if (cp && *cp >= 0x20 && !(*cp >= 0x7F && *cp < 0xA0)) {
-      title.append(name.substr(at, pos - at));
-      continue;
-    }
-    if (!cp) pos = at + 1;
-    for (std::size_t i = at; i < pos; ++i) {
-      const auto code = static_cast<unsigned char>(name[i]);
-      title += "\\x";
-      title += kHex[code >> 4];
-      title += kHex[code & 15];
-    }
-  }
-  return title;
+  return dosPath ? EscapedForMessage(name) : EscapedForTerminal(name);
 }
 
 StatsRun RunStats(const CommandOptions& options, UserSource& source, OutputFile& out) {
